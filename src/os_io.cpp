@@ -1,0 +1,99 @@
+#include "os_io.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ccomments {
+
+namespace {
+
+#ifdef _WIN32
+constexpr unsigned max_transfer = 1U << 30U;
+
+long long os_read(int descriptor, char* buffer, std::size_t count) {
+    return _read(descriptor, buffer, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
+}
+
+long long os_write(int descriptor, const char* bytes, std::size_t count) {
+    return _write(descriptor, bytes, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
+}
+
+int os_close(int descriptor) { return _close(descriptor); }
+#else
+long long os_read(int descriptor, char* buffer, std::size_t count) { return ::read(descriptor, buffer, count); }
+
+long long os_write(int descriptor, const char* bytes, std::size_t count) {
+    return ::write(descriptor, bytes, count);
+}
+
+int os_close(int descriptor) { return ::close(descriptor); }
+#endif
+
+constexpr int standard_error = 2;
+
+}  // namespace
+
+read_result descriptor_source::read_some(std::span<char> buffer) {
+    for (;;) {
+        const long long count = os_read(descriptor_, buffer.data(), buffer.size());
+        if (count >= 0) {
+            return {static_cast<std::size_t>(count), 0};
+        }
+        if (errno != EINTR) {
+            return {0, errno};
+        }
+    }
+}
+
+int descriptor_sink::write_all(std::span<const char> bytes) {
+    written_ = true;
+    while (!bytes.empty()) {
+        const long long count = os_write(descriptor_, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(count));
+        } else if (count == 0) {
+            return ENOSPC;  // no progress and no reason: treat as full
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+int descriptor_sink::close() {
+    if (os_close(descriptor_) == 0) {
+        return 0;
+    }
+    // A standard output that was closed before the program started is no
+    // failure when nothing was ever written to it.
+    if (errno == EBADF && !written_) {
+        return 0;
+    }
+    return errno;
+}
+
+void use_binary_standard_streams() {
+#ifdef _WIN32
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+#endif
+}
+
+void report_error(const char* what, int error) {
+    std::string message = "ccomments: ";
+    message += what;
+    message += ": ";
+    message += std::strerror(error);
+    message += '\n';
+    descriptor_sink(standard_error).write_all(message);
+}
+
+}  // namespace ccomments

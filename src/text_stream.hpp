@@ -1,0 +1,129 @@
+#pragma once
+// The text-mode stream layer.
+//
+// The filter sees its input and writes its output through the conventions of a
+// text-mode console stream, the same on every platform:
+//   input:  a CR LF pair arrives as one LF; a CR not followed by LF arrives as
+//           CR; a Ctrl-Z byte ends the input, and nothing after it is read;
+//           end of input is sticky;
+//   output: every LF goes out as CR LF.
+// All other bytes, 0x00 and 0xFF included, pass through unchanged. Below this
+// layer sit plain byte sources and sinks: descriptors in the program, memory in
+// the tests.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+
+namespace ccomments {
+
+inline constexpr char carriage_return = '\r';
+inline constexpr char line_feed = '\n';
+inline constexpr char ctrl_z = '\x1a';
+
+// What one raw read gave: `count` bytes, or nothing and the errno value of the
+// failure. Nothing and no error is end of input.
+struct read_result {
+    std::size_t count = 0;
+    int error = 0;
+};
+
+class byte_source {
+public:
+    byte_source() = default;
+    byte_source(const byte_source&) = delete;
+    byte_source& operator=(const byte_source&) = delete;
+    virtual ~byte_source() = default;
+    // Reads at least one byte unless the input has ended or failed.
+    virtual read_result read_some(std::span<char> buffer) = 0;
+};
+
+class byte_sink {
+public:
+    byte_sink() = default;
+    byte_sink(const byte_sink&) = delete;
+    byte_sink& operator=(const byte_sink&) = delete;
+    virtual ~byte_sink() = default;
+    // Writes every byte; returns 0, or the errno value of the failure.
+    virtual int write_all(std::span<const char> bytes) = 0;
+};
+
+// Thrown when the output cannot be written; nothing more is written after it.
+struct write_error {
+    int error;
+};
+
+class text_output {
+public:
+    static constexpr std::size_t capacity = std::size_t{128} * 1024;
+
+    explicit text_output(byte_sink& sink);
+
+    void put(char byte) {
+        if (capacity - used_ < 2) {
+            flush();
+        }
+        if (byte == line_feed) {
+            buffer_[used_++] = carriage_return;
+        }
+        buffer_[used_++] = byte;
+    }
+
+    void write(const char* bytes, std::size_t count);
+
+    // Hands everything buffered to the sink; throws write_error.
+    void flush();
+
+private:
+    byte_sink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+class text_input {
+public:
+    explicit text_input(byte_source& source) : source_(source) {}
+
+    // Output tied to the input is flushed before every read, so that nothing
+    // already decided waits in a buffer while the program waits for input.
+    void tie(text_output& output) { tied_ = &output; }
+
+    // Fills `buffer` (at least two bytes) with the next decoded bytes and
+    // returns how many; 0 only at end of input, and from then on always.
+    std::size_t read(std::span<char> buffer);
+
+    // The errno value of the failed read that ended the input, or 0.
+    int error() const { return error_; }
+
+private:
+    std::size_t decode(char* bytes, std::size_t count);
+
+    byte_source& source_;
+    text_output* tied_ = nullptr;
+    bool pending_cr_ = false;
+    bool ended_ = false;
+    int error_ = 0;
+};
+
+// Text input one byte at a time: a byte 0 to 255, or -1 at end of input.
+class char_input {
+public:
+    explicit char_input(text_input& input);
+
+    int get() {
+        if (next_ == filled_) {
+            return refill();
+        }
+        return static_cast<unsigned char>(buffer_[next_++]);
+    }
+
+private:
+    int refill();
+
+    text_input& input_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t next_ = 0;
+    std::size_t filled_ = 0;
+};
+
+}  // namespace ccomments

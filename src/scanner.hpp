@@ -15,6 +15,8 @@
 
 namespace ccomments {
 
+using comment_extractor = void (*)(text_input& input, text_output& output);
+
 // One character at a time through the source reader's window: the plain form
 // of the rules, kept as the reference the block form is tested against.
 void extract_comments_reference(text_input& input, text_output& output);

@@ -1,0 +1,15 @@
+#pragma once
+// The whole filter over the process's standard streams: wiring, error
+// reporting and exit status, shared by the program and its byte-at-a-time
+// twin used in benchmarks.
+
+#include "scanner.hpp"
+
+namespace ccomments {
+
+// Runs `extract` from standard input to standard output. Returns the exit
+// status: 0 when all input was read and all output written; otherwise 1, after
+// one line on standard error.
+int run_filter(comment_extractor extract);
+
+}  // namespace ccomments

@@ -3,15 +3,15 @@
 //
 // The scanner spends nearly all its time looking for one of two to four byte
 // values in a long run of bytes that need no action. `byte_set` answers "where
-// is the first byte from this set?" sixteen bytes per step with SSE2 (present on
-// every x86-64, and on x86 when the compiler is told it may use it), and one
-// byte per step through a 256-entry table everywhere else.
+// is the first byte from this set?" with SSE2 (present on every x86-64, and on
+// x86 when the compiler may use it): 64 bytes per step, then 16 for the
+// rest. Everywhere else it walks one byte per step
+// through a 256-entry table.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define CCOMMENTS_HAVE_SSE2 1
@@ -34,22 +34,21 @@ inline unsigned lowest_bit(unsigned mask) {
 #endif
 }
 
+// Returns the index of the lowest set bit of a 64-bit mask given as two halves,
+// not both zero.
+inline unsigned lowest_bit(unsigned low, unsigned high) { return low != 0 ? lowest_bit(low) : 32 + lowest_bit(high); }
+
+template <std::size_t Size>
 class byte_set {
 public:
-    // Up to four distinct byte values.
-    byte_set(std::initializer_list<char> members) {
-        std::size_t slot = 0;
-        for (const char member : members) {
+    template <typename... Members>
+    explicit byte_set(Members... members) : bytes_{members...} {
+        for (const char member : bytes_) {
             table_[static_cast<unsigned char>(member)] = true;
-#ifdef CCOMMENTS_HAVE_SSE2
-            vectors_[slot] = _mm_set1_epi8(member);
-#endif
-            ++slot;
         }
 #ifdef CCOMMENTS_HAVE_SSE2
-        // Repeating the first member keeps the vector loop branch-free.
-        for (; slot < max_members; ++slot) {
-            vectors_[slot] = vectors_[0];
+        for (std::size_t i = 0; i < Size; ++i) {
+            vectors_[i] = _mm_set1_epi8(bytes_[i]);
         }
 #endif
     }
@@ -59,8 +58,27 @@ public:
     // The first position in [p, end) that holds a member, or end.
     const char* find(const char* p, const char* end) const {
 #ifdef CCOMMENTS_HAVE_SSE2
+        // Most matches are near: look at 16 bytes before taking 64 at a time.
+        if (end - p >= 16) {
+            const unsigned mask = mask_of(matches(p));
+            if (mask != 0) {
+                return p + lowest_bit(mask);
+            }
+            p += 16;
+        }
+        while (end - p >= 64) {
+            const __m128i hits0 = matches(p);
+            const __m128i hits1 = matches(p + 16);
+            const __m128i hits2 = matches(p + 32);
+            const __m128i hits3 = matches(p + 48);
+            const __m128i any = _mm_or_si128(_mm_or_si128(hits0, hits1), _mm_or_si128(hits2, hits3));
+            if (_mm_movemask_epi8(any) != 0) {
+                return p + lowest_bit(mask_of(hits0) | mask_of(hits1) << 16U, mask_of(hits2) | mask_of(hits3) << 16U);
+            }
+            p += 64;
+        }
         for (; end - p >= 16; p += 16) {
-            const unsigned mask = match_mask(p);
+            const unsigned mask = mask_of(matches(p));
             if (mask != 0) {
                 return p + lowest_bit(mask);
             }
@@ -73,21 +91,27 @@ public:
     }
 
 private:
-    static constexpr std::size_t max_members = 4;
-
 #ifdef CCOMMENTS_HAVE_SSE2
-    unsigned match_mask(const char* p) const {
+    static unsigned mask_of(__m128i hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); }
+
+    // 0xFF in each lane that holds a member.
+    __m128i matches(const char* p) const {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, vectors_[0]), _mm_cmpeq_epi8(bytes, vectors_[1])),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, vectors_[2]), _mm_cmpeq_epi8(bytes, vectors_[3])));
-        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        __m128i hits = _mm_cmpeq_epi8(bytes, vectors_[0]);
+        for (std::size_t i = 1; i < Size; ++i) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, vectors_[i]));
+        }
+        return hits;
     }
 
     // A plain array: a vector type as a template argument loses its attributes.
-    __m128i vectors_[max_members]{};  // NOLINT(*-avoid-c-arrays)
+    __m128i vectors_[Size]{};  // NOLINT(*-avoid-c-arrays)
 #endif
+    std::array<char, Size> bytes_;
     std::array<bool, 256> table_{};
 };
+
+template <typename... Members>
+byte_set(Members...) -> byte_set<sizeof...(Members)>;
 
 }  // namespace ccomments

@@ -59,6 +59,10 @@ private:
         output_.write(begin, static_cast<std::size_t>(end - begin));
     }
 
+    void write_without_line_feeds(const char* begin, const char* end) {
+        output_.write_without_line_feeds(begin, static_cast<std::size_t>(end - begin));
+    }
+
     text_output& output_;
     state state_ = state::code;
     char quote_ = 0;
@@ -141,12 +145,12 @@ bool block_scanner::step_slash(const char*& p) {
         return at_end_;
     }
     if (p[1] == '*') {
-        write(p, p + 2);
+        write_without_line_feeds(p, p + 2);
         state_ = state::block_comment;
         after_star_ = false;  // the opening "*" cannot close the comment
         p += 2;
     } else if (p[1] == '/') {
-        write(p, p + 2);
+        write_without_line_feeds(p, p + 2);
         state_ = state::line_comment;
         p += 2;
     } else {
@@ -220,12 +224,15 @@ void block_scanner::step_block_comment(const char*& p) {
 
 void block_scanner::step_line_comment(const char*& p) {
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p)));
-    const char* run_end = lf != nullptr ? lf + 1 : end_;
-    write(p, run_end);
-    if (lf != nullptr) {
-        state_ = state::code;
+    if (lf == nullptr) {
+        write_without_line_feeds(p, end_);
+        p = end_;
+        return;
     }
-    p = run_end;
+    write_without_line_feeds(p, lf);
+    output_.put('\n');
+    state_ = state::code;
+    p = lf + 1;
 }
 
 }  // namespace

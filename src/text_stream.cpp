@@ -73,6 +73,20 @@ void text_output::write(const char* bytes, std::size_t count) {
     }
 }
 
+void text_output::write_without_line_feeds(const char* bytes, std::size_t count) {
+    while (count != 0) {
+        if (used_ == capacity) {
+            flush();
+        }
+        const std::size_t room = capacity - used_;
+        const std::size_t taken = count < room ? count : room;
+        std::memcpy(buffer_.get() + used_, bytes, taken);
+        used_ += taken;
+        bytes += taken;
+        count -= taken;
+    }
+}
+
 void text_output::flush() {
     if (used_ == 0) {
         return;

@@ -71,6 +71,9 @@ public:
 
     void write(const char* bytes, std::size_t count);
 
+    // Like write, for bytes the caller knows hold no LF.
+    void write_without_line_feeds(const char* bytes, std::size_t count);
+
     // Hands everything buffered to the sink; throws write_error.
     void flush();
 

@@ -53,10 +53,10 @@ public:
 #endif
     }
 
-    bool contains(char byte) const { return table_[static_cast<unsigned char>(byte)]; }
+    [[nodiscard]] bool contains(char byte) const { return table_[static_cast<unsigned char>(byte)]; }
 
     // The first position in [p, end) that holds a member, or end.
-    const char* find(const char* p, const char* end) const {
+    [[nodiscard]] const char* find(const char* p, const char* end) const {
 #ifdef CCOMMENTS_HAVE_SSE2
         // Most matches are near: look at 16 bytes before taking 64 at a time.
         if (end - p >= 16) {
@@ -105,7 +105,7 @@ private:
     }
 
     // A plain array: a vector type as a template argument loses its attributes.
-    __m128i vectors_[Size]{};  // NOLINT(*-avoid-c-arrays)
+    __m128i vectors_[Size]{};
 #endif
     std::array<char, Size> bytes_;
     std::array<bool, 256> table_{};

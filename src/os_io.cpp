@@ -69,7 +69,9 @@ int descriptor_sink::write_all(std::span<const char> bytes) {
 }
 
 int descriptor_sink::close() {
-    if (os_close(descriptor_) == 0) {
+    const int result = os_close(descriptor_);
+    descriptor_ = -1;
+    if (result == 0) {
         return 0;
     }
     // A standard output that was closed before the program started is no

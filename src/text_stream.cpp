@@ -138,7 +138,6 @@ std::size_t text_input::decode(char* bytes, std::size_t count) {
             std::memmove(out, in, run);
         }
         out += run;
-        in = hit;
         if (hit == end) {
             break;
         }

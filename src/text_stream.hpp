@@ -96,7 +96,7 @@ public:
     std::size_t read(std::span<char> buffer);
 
     // The errno value of the failed read that ended the input, or 0.
-    int error() const { return error_; }
+    [[nodiscard]] int error() const { return error_; }
 
 private:
     std::size_t decode(char* bytes, std::size_t count);

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
 
 namespace ccomments::testing {
 namespace {
@@ -33,13 +32,13 @@ public:
     }
     temporary_file(const temporary_file&) = delete;
     temporary_file& operator=(const temporary_file&) = delete;
-    ~temporary_file() { std::remove(path_.c_str()); }
+    ~temporary_file() { static_cast<void>(std::remove(path_.c_str())); }
 
-    const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
 
     void write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
 
-    std::string read() const {
+    [[nodiscard]] std::string read() const {
         std::ifstream file(path_, std::ios::binary);
         std::ostringstream bytes;
         bytes << file.rdbuf();

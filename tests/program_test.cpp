@@ -84,7 +84,7 @@ TEST(ProgramErrors, FullDeviceStopsReadingAtTheFirstFailure) {
     // Far more output than one buffer: the program must give up at once and
     // say so once, not go on reading.
     std::string input;
-    while (input.size() < 8 * 1024 * 1024) {
+    while (input.size() < std::size_t{8} * 1024 * 1024) {
         input += "// a comment line that fills the output buffer quickly\n";
     }
     const process_result result = run_shell("exec \"$1\" > /dev/full", input);
@@ -126,7 +126,7 @@ TEST(ProgramErrors, ReadErrorKeepsTheCommentsFoundBefore) {
 
 TEST(ProgramErrors, ReaderThatLeavesEarlyEndsTheProgramQuietly) {
     std::string input;
-    while (input.size() < 16 * 1024 * 1024) {
+    while (input.size() < std::size_t{16} * 1024 * 1024) {
         input += "/* many comments */ // and more\n";
     }
     const process_result result = run_shell("\"$1\" | head -c 1", input, 20s);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "byte_search.hpp"
+#include "byte_search.hpp"  // lowest_bit, CCOMMENTS_HAVE_SSE2
 
 namespace ccomments {
 
@@ -73,7 +73,7 @@ void text_output::write(const char* bytes, std::size_t count) {
     }
 }
 
-void text_output::write_without_line_feeds(const char* bytes, std::size_t count) {
+void text_output::write_without_line_feeds_in_parts(const char* bytes, std::size_t count) {
     while (count != 0) {
         if (used_ == capacity) {
             flush();
@@ -127,31 +127,36 @@ std::size_t text_input::read(std::span<char> buffer) {
 // Decodes in place: CR LF to LF, and the end of input at a Ctrl-Z. A CR as the
 // last byte is held back until the next read tells what follows it.
 std::size_t text_input::decode(char* bytes, std::size_t count) {
-    static const byte_set cr_or_ctrl_z{carriage_return, ctrl_z};
+    if (const void* stop = std::memchr(bytes, ctrl_z, count); stop != nullptr) {
+        count = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes);
+        ended_ = true;
+    }
     const char* in = bytes;
     const char* const end = bytes + count;
     char* out = bytes;
     for (;;) {
-        const char* hit = cr_or_ctrl_z.find(in, end);
-        const auto run = static_cast<std::size_t>(hit - in);
+        const auto* cr = static_cast<const char*>(std::memchr(in, carriage_return, static_cast<std::size_t>(end - in)));
+        const char* const run_end = cr != nullptr ? cr : end;
+        const auto run = static_cast<std::size_t>(run_end - in);
         if (out != in) {
             std::memmove(out, in, run);
         }
         out += run;
-        if (hit == end) {
+        if (cr == nullptr) {
             break;
         }
-        if (*hit == ctrl_z) {
-            ended_ = true;
+        if (cr + 1 == end) {
+            // Before a Ctrl-Z the CR is final; otherwise the next read decides.
+            if (ended_) {
+                *out++ = carriage_return;
+            } else {
+                pending_cr_ = true;
+            }
             break;
         }
-        if (hit + 1 == end) {
-            pending_cr_ = true;
-            break;
-        }
-        const bool pair = hit[1] == line_feed;
+        const bool pair = cr[1] == line_feed;
         *out++ = pair ? line_feed : carriage_return;
-        in = hit + (pair ? 2 : 1);
+        in = cr + (pair ? 2 : 1);
     }
     return static_cast<std::size_t>(out - bytes);
 }

@@ -12,6 +12,7 @@
 // the tests.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -72,12 +73,21 @@ public:
     void write(const char* bytes, std::size_t count);
 
     // Like write, for bytes the caller knows hold no LF.
-    void write_without_line_feeds(const char* bytes, std::size_t count);
+    void write_without_line_feeds(const char* bytes, std::size_t count) {
+        if (count <= capacity - used_) {
+            std::memcpy(buffer_.get() + used_, bytes, count);
+            used_ += count;
+            return;
+        }
+        write_without_line_feeds_in_parts(bytes, count);
+    }
 
     // Hands everything buffered to the sink; throws write_error.
     void flush();
 
 private:
+    void write_without_line_feeds_in_parts(const char* bytes, std::size_t count);
+
     byte_sink& sink_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

@@ -11,12 +11,10 @@ namespace {
 
 constexpr std::size_t char_input_capacity = std::size_t{64} * 1024;
 
-// Room behind the output buffer so that the vector copy may store a whole
-// block past the last byte it keeps.
-constexpr std::size_t output_slack = 16;
-
 // Copies `count` bytes to `out`, each LF as CR LF; returns the bytes stored.
-// `out` has room for twice `count` bytes plus output_slack.
+// `out` has room for twice `count` bytes. The vector loop stores 16 bytes at a
+// time, some of them to be overwritten, but never past that room: it runs only
+// while 16 input bytes remain, and each of those may take two bytes of room.
 std::size_t expand_line_feeds(const char* in, std::size_t count, char* out) {
     const char* const end = in + count;
     char* const out_begin = out;
@@ -56,7 +54,7 @@ std::size_t expand_line_feeds(const char* in, std::size_t count, char* out) {
 }  // namespace
 
 text_output::text_output(byte_sink& sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(capacity + output_slack)) {}
+    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
 
 void text_output::write(const char* bytes, std::size_t count) {
     while (count != 0) {

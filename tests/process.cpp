@@ -56,6 +56,13 @@ void check(int result, const char* what) {
     }
 }
 
+// The program built beside the tests, unless CCOMMENTS_TEST_PROGRAM names
+// another command that runs one: the Windows build under Wine.
+std::string program_under_test() {
+    const char* const other = std::getenv("CCOMMENTS_TEST_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : CCOMMENTS_PROGRAM;
+}
+
 }  // namespace
 
 process_result run_shell(const std::string& script, const std::string& input, std::chrono::milliseconds limit) {
@@ -72,7 +79,7 @@ process_result run_shell(const std::string& script, const std::string& input, st
     check(posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0), "stderr");
     check(posix_spawnattr_init(&attributes), "attributes");
     check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP), "process group");
-    const std::string program = CCOMMENTS_PROGRAM;
+    const std::string program = program_under_test();
     const char* const argv[] = {"sh", "-c", script.c_str(), "sh", program.c_str(), nullptr};
     pid_t pid = 0;
     check(posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ), "spawn");
@@ -119,7 +126,7 @@ live_process::live_process(const std::string& first_input, input_mode mode) {
     for (const int descriptor : {input[0], input[1], output[0], output[1]}) {
         check(posix_spawn_file_actions_addclose(&actions, descriptor), "close");
     }
-    const std::string program = CCOMMENTS_PROGRAM;
+    const std::string program = program_under_test();
     const char* const argv[] = {program.c_str(), nullptr};
     check(posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ), "spawn");
     posix_spawn_file_actions_destroy(&actions);

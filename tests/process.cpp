@@ -56,6 +56,23 @@ void check(int result, const char* what) {
     }
 }
 
+// Opens a pipe whose ends are clear of the standard descriptors: the tests may
+// run without standard input, and an end at 0 would be closed in the child
+// right after becoming its standard input.
+void open_pipe(int (&ends)[2]) {
+    check(pipe(ends), "pipe");
+    for (int& end : ends) {
+        if (end <= 2) {
+            const int moved = fcntl(end, F_DUPFD, 3);
+            close(end);
+            if (moved < 0) {
+                throw std::runtime_error("pipe");
+            }
+            end = moved;
+        }
+    }
+}
+
 // The program built beside the tests, unless CCOMMENTS_TEST_PROGRAM names
 // another command that runs one: the Windows build under Wine.
 std::string program_under_test() {
@@ -111,8 +128,8 @@ process_result run_shell(const std::string& script, const std::string& input, st
 live_process::live_process(const std::string& first_input, input_mode mode) {
     int input[2];
     int output[2];
-    check(pipe(input), "pipe");
-    check(pipe(output), "pipe");
+    open_pipe(input);
+    open_pipe(output);
     to_child_ = input[1];
     from_child_ = output[0];
     send(first_input);

@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
+#include <winerror.h>
 #else
 #include <unistd.h>
 #endif
@@ -16,14 +18,25 @@ namespace ccomments {
 namespace {
 
 #ifdef _WIN32
+// _read and _write take an unsigned count and return an int: one transfer
+// stays well within both.
 constexpr unsigned max_transfer = 1U << 30U;
 
+unsigned transfer_size(std::size_t count) { return static_cast<unsigned>(count < max_transfer ? count : max_transfer); }
+
 long long os_read(int descriptor, char* buffer, std::size_t count) {
-    return _read(descriptor, buffer, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
+    return _read(descriptor, buffer, transfer_size(count));
 }
 
 long long os_write(int descriptor, const char* bytes, std::size_t count) {
-    return _write(descriptor, bytes, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
+    const int written = _write(descriptor, bytes, transfer_size(count));
+    // A pipe whose reader has gone fails with "the pipe is being closed" (or,
+    // under Wine, "no process is on the other end"), which the C library
+    // reports as an invalid argument: say broken pipe.
+    if (written < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED)) {
+        errno = EPIPE;
+    }
+    return written;
 }
 
 int os_close(int descriptor) { return _close(descriptor); }

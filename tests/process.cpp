@@ -55,6 +55,30 @@ void check(int result, const char* what) {
     }
 }
 
+// Opens a pipe whose ends are clear of the standard descriptors: the tests may
+// run without standard input, and an end at 0 would be closed in the child
+// right after becoming its standard input.
+void open_pipe(int (&ends)[2]) {
+    check(pipe(ends), "pipe");
+    for (int& end : ends) {
+        if (end <= 2) {
+            const int moved = fcntl(end, F_DUPFD, 3);
+            close(end);
+            if (moved < 0) {
+                throw std::runtime_error("pipe");
+            }
+            end = moved;
+        }
+    }
+}
+
+// The program built beside the tests, unless CCOMMENTS_TEST_PROGRAM names
+// another command that runs one: the Windows build under Wine.
+std::string program_under_test() {
+    const char* const other = std::getenv("CCOMMENTS_TEST_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : CCOMMENTS_PROGRAM;
+}
+
 }  // namespace
 
 process_result run_shell(const std::string& script, const std::string& input, std::chrono::milliseconds limit) {
@@ -71,7 +95,7 @@ process_result run_shell(const std::string& script, const std::string& input, st
     check(posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0), "stderr");
     check(posix_spawnattr_init(&attributes), "attributes");
     check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP), "process group");
-    const std::string program = CCOMMENTS_PROGRAM;
+    const std::string program = program_under_test();
     const char* const argv[] = {"sh", "-c", script.c_str(), "sh", program.c_str(), nullptr};
     pid_t pid = 0;
     check(posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ), "spawn");
@@ -103,8 +127,8 @@ process_result run_shell(const std::string& script, const std::string& input, st
 live_process::live_process(const std::string& first_input, input_mode mode) {
     int input[2];
     int output[2];
-    check(pipe(input), "pipe");
-    check(pipe(output), "pipe");
+    open_pipe(input);
+    open_pipe(output);
     to_child_ = input[1];
     from_child_ = output[0];
     send(first_input);
@@ -118,7 +142,7 @@ live_process::live_process(const std::string& first_input, input_mode mode) {
     for (const int descriptor : {input[0], input[1], output[0], output[1]}) {
         check(posix_spawn_file_actions_addclose(&actions, descriptor), "close");
     }
-    const std::string program = CCOMMENTS_PROGRAM;
+    const std::string program = program_under_test();
     const char* const argv[] = {program.c_str(), nullptr};
     check(posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ), "spawn");
     posix_spawn_file_actions_destroy(&actions);

@@ -1,0 +1,11 @@
+# Cross-builds the 32-bit Windows console program with MinGW-w64
+# (Debian: g++-mingw-w64-i686).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(mingw_triplet i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
+
+# SSE2 for the block scanner's byte search and the output's line-feed
+# expansion, as in the 64-bit program: Windows 8 and later require it, and
+# the i686 compiler does not assume it unless told.
+set(CMAKE_CXX_FLAGS_INIT "-msse2")

@@ -1,9 +1,12 @@
 // Fuzz target: the text-mode stream layer. The raw bytes, split into the reads
 // the input chooses and taken through a read buffer of the size it chooses,
 // must decode exactly as one read of everything does, and as the rules say:
-// CR LF to LF, a lone CR kept, nothing from a Ctrl-Z on. The decoded text then
-// goes back out through text_output, which must write each LF as CR LF.
+// CR LF to LF, a lone CR kept, nothing from a Ctrl-Z on; a read error after
+// the bytes must end them the same way, and be reported. The decoded text
+// then goes back out through text_output, which must write each LF as CR LF.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,11 +36,14 @@ std::string decode_by_rule(const std::string& raw) {
 struct decode_result {
     std::string text;
     std::size_t reads_after_end = 0;
+    int error = 0;
 };
 
+// Reads everything; after the raw bytes the source ends, or fails with
+// `error`.
 decode_result decode_in_blocks(const std::string& raw, const std::vector<std::size_t>& chunk_sizes,
-                               std::size_t buffer_size) {
-    testing::memory_source source(raw, chunk_sizes);
+                               std::size_t buffer_size, int error = 0) {
+    testing::memory_source source(raw, chunk_sizes, error);
     text_input input(source);
     std::vector<char> buffer(buffer_size);
     decode_result result;
@@ -47,6 +53,7 @@ decode_result decode_in_blocks(const std::string& raw, const std::vector<std::si
     }
     expect_true("end of input is sticky", input.read(buffer) == 0);
     result.reads_after_end = source.reads_after_end();
+    result.error = input.error();
     return result;
 }
 
@@ -97,6 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Past a Ctrl-Z the source is never asked again; otherwise exactly once
     // to learn that it has ended.
     expect_true("reads after the end", split.reads_after_end == (ends_at_ctrl_z ? 0U : 1U));
+    // A failing read ends the input like its end does, a held CR included,
+    // and is reported unless a Ctrl-Z ended the input first.
+    const decode_result failed = decode_in_blocks(input.data, input.chunk_sizes, input.buffer_size, EIO);
+    expect_same("split into reads, then a read error", failed.text, expected);
+    expect_true("the read error is reported", failed.error == (ends_at_ctrl_z ? 0 : EIO));
     expect_same("char_input", decode_by_char(input.data, input.chunk_sizes), expected);
 
     expect_same("text_output", encode_in_pieces(expected, input.chunk_sizes), testing::with_crlf(expected));

@@ -29,8 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every state of the scanner, CR LF split wherever the reads split it, and a
-// CR held back at the very end.
+// Comments of both kinds, literals holding comment markers and a trigraph,
+// with CR LF pairs that one-byte reads split, and a CR held back at the end.
 const std::string mixed_input =
     "int a; /* one\r\ntwo */ b // three\r\n"
     "c = '\"'; s = \"/* not */\"; /*/ still open */ ??'/*four*/\r\n"

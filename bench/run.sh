@@ -15,11 +15,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-5}
 build=$root/build/bench
 program=$build/ccomments
-reference=$build/bench/ccomments_reference
+reference=$build/ccomments_reference
 work=$build/measurements
 mkdir -p "$work"
 
 cmake --workflow --preset bench >/dev/null
+cmake --build --preset bench --target ccomments_reference >/dev/null
 corpus=$work/corpus.c
 [ -s "$corpus" ] || "$root/bench/make_corpus.sh" "$corpus"
 small=$work/small.c

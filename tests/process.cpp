@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -169,7 +170,7 @@ void live_process::send(const std::string& bytes) {
     }
 }
 
-std::string live_process::receive(std::size_t count, std::chrono::milliseconds limit) {
+std::string live_process::receive(std::size_t count, std::chrono::milliseconds limit, std::size_t read_size) {
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (received.size() < count) {
@@ -182,13 +183,34 @@ std::string live_process::receive(std::size_t count, std::chrono::milliseconds l
             break;
         }
         char buffer[4096];
-        const ssize_t got = ::read(from_child_, buffer, sizeof buffer);
+        const ssize_t got = ::read(from_child_, buffer, std::min(read_size, sizeof buffer));
         if (got <= 0) {
             break;
         }
         received.append(buffer, static_cast<std::size_t>(got));
     }
     return received;
+}
+
+void live_process::shrink_output_pipe(int bytes) {
+    if (fcntl(from_child_, F_SETPIPE_SZ, bytes) < 0) {
+        throw std::runtime_error("F_SETPIPE_SZ failed");
+    }
+}
+
+void live_process::stop_and_continue() {
+    signal(SIGSTOP);
+    int status = 0;
+    if (waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) {
+        throw std::runtime_error("the program did not stop");
+    }
+    signal(SIGCONT);
+}
+
+void live_process::signal(int number) {
+    if (kill(pid_, number) != 0) {
+        throw std::runtime_error("kill failed");
+    }
 }
 
 int live_process::finish() {

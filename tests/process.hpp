@@ -37,8 +37,16 @@ public:
 
     void send(const std::string& bytes);
     // What arrives on standard output within `limit`, once `count` bytes
-    // have come or the limit has passed.
-    std::string receive(std::size_t count, std::chrono::milliseconds limit);
+    // have come or the limit has passed, taken at most `read_size` bytes per
+    // read.
+    std::string receive(std::size_t count, std::chrono::milliseconds limit, std::size_t read_size = 4096);
+    // Makes the pipe on standard output hold only `bytes`, so that the
+    // program's writes block early.
+    void shrink_output_pipe(int bytes);
+    // Stops the program with SIGSTOP, waits until it has stopped, and lets
+    // it continue with SIGCONT.
+    void stop_and_continue();
+    void signal(int number);
     // Closes standard input and waits for the exit status.
     int finish();
     // Waits for the exit status with standard input still open.

@@ -8,20 +8,9 @@
 #include <string>
 
 #include "comment_cases.hpp"
+#include "memory_io.hpp"
 
 namespace {
-
-// Each LF as CR LF, the text mode's line end on input.
-std::string with_crlf(const std::string& text) {
-    std::string result;
-    for (const char byte : text) {
-        if (byte == '\n') {
-            result += '\r';
-        }
-        result += byte;
-    }
-    return result;
-}
 
 struct reading {
     const char* suffix;
@@ -47,7 +36,7 @@ int main(int argc, char** argv) {
     for (const auto& test_case : ccomments::testing::comment_cases()) {
         for (const reading& each : readings) {
             const std::string text =
-                each.crlf_and_ctrl_z ? with_crlf(test_case.input) + "\x1a/* after the end */" : test_case.input;
+                each.crlf_and_ctrl_z ? ccomments::testing::with_crlf(test_case.input) + "\x1a/* after the end */" : test_case.input;
             std::ofstream(directory / (std::string(test_case.name) + "-" + each.suffix), std::ios::binary)
                 << each.header << text;
         }

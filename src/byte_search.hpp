@@ -42,15 +42,14 @@ template <std::size_t Size>
 class byte_set {
 public:
     template <typename... Members>
-    explicit byte_set(Members... members) : bytes_{members...} {
-        for (const char member : bytes_) {
-            table_[static_cast<unsigned char>(member)] = true;
-        }
-#ifdef CCOMMENTS_HAVE_SSE2
+    explicit byte_set(Members... members) {
+        const std::array<char, Size> bytes{members...};
         for (std::size_t i = 0; i < Size; ++i) {
-            vectors_[i] = _mm_set1_epi8(bytes_[i]);
-        }
+            table_[static_cast<unsigned char>(bytes[i])] = true;
+#ifdef CCOMMENTS_HAVE_SSE2
+            vectors_[i] = _mm_set1_epi8(bytes[i]);
 #endif
+        }
     }
 
     [[nodiscard]] bool contains(char byte) const { return table_[static_cast<unsigned char>(byte)]; }
@@ -107,7 +106,6 @@ private:
     // A plain array: a vector type as a template argument loses its attributes.
     __m128i vectors_[Size]{};
 #endif
-    std::array<char, Size> bytes_;
     std::array<bool, 256> table_{};
 };
 

@@ -4,9 +4,9 @@
 // The scanner spends nearly all its time looking for one of two to four byte
 // values in a long run of bytes that need no action. `byte_set` answers "where
 // is the first byte from this set?" with SSE2 (present on every x86-64, and on
-// x86 when the compiler may use it): 64 bytes per step, then 16 for the
-// rest. Everywhere else it walks one byte per step
-// through a 256-entry table.
+// x86 when the compiler may use it): 16 bytes first, since most matches are
+// near, then 64 per step, then 16 for the rest. Everywhere else it walks one
+// byte per step through a 256-entry table.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 

@@ -152,7 +152,7 @@ TEST_P(WriteFailure, StopsAtTheLimitWithOneMessage) {
     EXPECT_TRUE(source.output.starts_with(result.out)) << "the output is not a prefix of the full output";
 }
 
-constexpr std::size_t buffer_bytes = 128 * 1024;  // the program's output buffer
+constexpr std::size_t buffer_bytes = text_output::capacity;
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WriteFailure,

@@ -1,78 +1,180 @@
-// The block scanner: the same rules as the reference in scanner.cpp, applied to
-// a block of decoded input at a time.
+// The block scanner behind the public API (include/ccomments/ccomments.hpp):
+// the same rules as the reference in scanner.cpp, applied to a chunk of input
+// at a time.
 //
 // Each state looks for the next byte that can change something, in bulk:
 //   program text:   a quote, "/" or "?" (a trigraph can swallow a quote or "/");
 //   a literal:      its quote, a backslash or "?" (for "??/");
 //   block comment:  "/", closing when a "*" stands before it;
 //   line comment:   LF.
-// Comments are copied a run at a time. Where a decision needs bytes beyond the
-// block ("/" or "??" or a backslash at its end), scanning stops before them and
-// those few bytes are carried in front of the next block, so that every rule
-// sees contiguous bytes. At end of input a missing byte counts as end of input.
+// Comments are reported a run at a time, as views into the chunk. Where a
+// decision needs bytes beyond the chunk ("/" or "??" or a backslash at its
+// end), scanning stops before them and those few bytes are kept; the next feed
+// copies them and the first bytes of its chunk into a small stitch buffer and
+// scans that first, so that every rule sees contiguous bytes, then goes on in
+// the chunk itself. At the end of input a missing byte counts as end of input.
+//
+// Lines, when tracked, are counted lazily: LF bytes are counted from where
+// counting stopped up to each comment's start, and through the end of each
+// chunk, so the scan itself never looks at them.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 
+#include <ccomments/ccomments.hpp>
 #include <cstring>
-#include <memory>
 
 #include "byte_search.hpp"
-#include "scanner.hpp"
 #include "trigraph.hpp"
 
 namespace ccomments {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{128} * 1024;
+// The bytes kept from one chunk for the next: at most five, a "??/" escape
+// followed by a "??" that may begin the escaped trigraph.
+constexpr std::size_t carry_capacity = 8;
 
-// Room in front of a block for the bytes carried from the one before: at most
-// five, a "??/" escape followed by a "??" that may begin the escaped trigraph.
-constexpr std::size_t carry_room = 16;
+// Bytes of the next chunk scanned together with the kept ones: enough to
+// settle anything the kept bytes began, with bytes to spare, so the scan
+// leaves the stitch buffer only for the chunk.
+constexpr std::size_t stitch_lookahead = 16;
 
-class block_scanner {
+}  // namespace
+
+class scanner::impl {
 public:
-    explicit block_scanner(text_output& output) : output_(output) {}
+    impl(comment_handler& handler, scanner_options options) : handler_(handler), track_lines_(options.track_lines) {}
 
-    // Scans [begin, end); `at_end` says that the input ends at `end`. Returns
-    // where scanning stopped: `end`, or the first of a few bytes that cannot be
-    // classified before more input arrives.
-    const char* scan(const char* begin, const char* end, bool at_end);
+    void feed(const char* data, std::size_t size);
+    void finish();
+    [[nodiscard]] std::uint64_t offset() const { return fed_; }
 
 private:
     enum class state { code, literal, block_comment, line_comment };
 
+    // Scans [begin, end), whose first byte is at input offset `base`; `at_end`
+    // says that the input ends at `end`. Returns where scanning stopped: `end`,
+    // or the first of a few bytes that cannot be classified before more input
+    // arrives.
+    const char* scan(const char* begin, const char* end, std::uint64_t base, bool at_end);
+
     // Each step handles the next event of its state, and returns false, with
-    // `p` at the event, when that needs bytes the block does not hold.
+    // `p` at the event, when that needs bytes the buffer does not hold.
     bool step_code(const char*& p);
     bool step_slash(const char*& p);
     bool step_literal(const char*& p);
     bool step_escape(const char*& p, std::size_t escape_length);
-    void step_block_comment(const char*& p);
-    void step_line_comment(const char*& p);
+    // The comment steps report the bytes from `run` and move `p`, where the
+    // search starts, past what they report.
+    void step_block_comment(const char* run, const char*& p);
+    void step_line_comment(const char* run, const char*& p);
 
     // Bytes taken by the character at p when read with trigraph translation:
     // 3 for a trigraph, 1 otherwise, 0 when that depends on bytes to come.
-    std::size_t translated_length(const char* p) const;
+    [[nodiscard]] std::size_t translated_length(const char* p) const;
 
-    void write(const char* begin, const char* end) {
-        output_.write(begin, static_cast<std::size_t>(end - begin));
+    void open_comment(comment_kind kind, const char* at);
+    void report(const char* begin, const char* end, bool last, bool closed);
+    void reset();
+
+    // Brings the line count up to `p` in the buffer being scanned.
+    void count_lines_through(const char* p);
+    [[nodiscard]] std::uint64_t offset_of(const char* p) const {
+        return base_ + static_cast<std::uint64_t>(p - begin_);
     }
 
-    void write_without_line_feeds(const char* begin, const char* end) {
-        output_.write_without_line_feeds(begin, static_cast<std::size_t>(end - begin));
-    }
+    // Keeps [stop, end) for the next feed.
+    void keep(const char* stop, const char* end);
 
-    text_output& output_;
+    comment_handler& handler_;
+    bool track_lines_;
+
     state state_ = state::code;
     char quote_ = 0;
     bool after_star_ = false;  // in a block comment, the last byte was "*"
+
+    // The buffer being scanned.
+    const char* begin_ = nullptr;
     const char* end_ = nullptr;
+    std::uint64_t base_ = 0;
     bool at_end_ = false;
+
+    // The comment being reported.
+    comment_kind kind_ = comment_kind::block;
+    source_position start_;
+    bool first_piece_ = false;
+
+    // Lines: LF bytes are counted up to input offset counted_through_.
+    std::uint64_t counted_through_ = 0;
+    std::uint64_t line_ = 1;
+    std::uint64_t line_start_ = 0;  // the offset of the current line's first byte
+
+    std::uint64_t fed_ = 0;
+    char carry_[carry_capacity]{};
+    std::size_t carried_ = 0;
+    char stitch_[carry_capacity + stitch_lookahead]{};
 };
 
-const char* block_scanner::scan(const char* begin, const char* end, bool at_end) {
+void scanner::impl::feed(const char* data, std::size_t size) {
+    if (size == 0) {
+        return;
+    }
+    const char* resume = data;
+    if (carried_ != 0) {
+        const std::size_t taken = size < stitch_lookahead ? size : stitch_lookahead;
+        std::memcpy(stitch_, carry_, carried_);
+        std::memcpy(stitch_ + carried_, data, taken);
+        const char* const stitch_end = stitch_ + carried_ + taken;
+        const char* const stop = scan(stitch_, stitch_end, fed_ - carried_, false);
+        if (taken == size) {
+            // The whole chunk was in the stitch buffer.
+            count_lines_through(stop);
+            fed_ += size;
+            keep(stop, stitch_end);
+            return;
+        }
+        // With stitch_lookahead bytes of the chunk behind them, the kept bytes
+        // are settled: the scan stopped inside the chunk's part, where the
+        // scan of the chunk itself takes over.
+        count_lines_through(stop);
+        resume = data + (stop - stitch_ - static_cast<std::ptrdiff_t>(carried_));
+        carried_ = 0;
+    }
+    const char* const end = data + size;
+    const char* const stop = scan(resume, end, fed_ + static_cast<std::uint64_t>(resume - data), false);
+    count_lines_through(stop);
+    fed_ += size;
+    keep(stop, end);
+}
+
+void scanner::impl::keep(const char* stop, const char* end) {
+    carried_ = static_cast<std::size_t>(end - stop);
+    std::memmove(carry_, stop, carried_);
+}
+
+void scanner::impl::finish() {
+    const char* const end = carry_ + carried_;
+    const char* const stop = scan(carry_, end, fed_ - carried_, true);
+    if (state_ == state::block_comment || state_ == state::line_comment) {
+        report(stop, stop, true, false);
+    }
+    reset();
+}
+
+void scanner::impl::reset() {
+    state_ = state::code;
+    after_star_ = false;
+    counted_through_ = 0;
+    line_ = 1;
+    line_start_ = 0;
+    fed_ = 0;
+    carried_ = 0;
+}
+
+const char* scanner::impl::scan(const char* begin, const char* end, std::uint64_t base, bool at_end) {
+    begin_ = begin;
     end_ = end;
+    base_ = base;
     at_end_ = at_end;
     const char* p = begin;
     while (p != end) {
@@ -88,20 +190,17 @@ const char* block_scanner::scan(const char* begin, const char* end, bool at_end)
             }
             break;
         case state::block_comment:
-            step_block_comment(p);
+            step_block_comment(p, p);
             break;
         case state::line_comment:
-            step_line_comment(p);
+            step_line_comment(p, p);
             break;
         }
-    }
-    if (at_end && state_ == state::block_comment) {
-        output_.put('\n');
     }
     return p;
 }
 
-std::size_t block_scanner::translated_length(const char* p) const {
+std::size_t scanner::impl::translated_length(const char* p) const {
     if (p[0] != '?') {
         return 1;
     }
@@ -115,7 +214,7 @@ std::size_t block_scanner::translated_length(const char* p) const {
     return at_end_ ? 1 : 0;
 }
 
-bool block_scanner::step_code(const char*& p) {
+bool scanner::impl::step_code(const char*& p) {
     static const byte_set code_events{'"', '\'', '/', '?'};
     p = code_events.find(p, end_);
     if (p == end_) {
@@ -137,29 +236,32 @@ bool block_scanner::step_code(const char*& p) {
     }
 }
 
-bool block_scanner::step_slash(const char*& p) {
+bool scanner::impl::step_slash(const char*& p) {
     if (p + 1 == end_) {
         if (at_end_) {
             ++p;
         }
         return at_end_;
     }
+    const char* const opening = p;
     if (p[1] == '*') {
-        write_without_line_feeds(p, p + 2);
+        open_comment(comment_kind::block, opening);
         state_ = state::block_comment;
         after_star_ = false;  // the opening "*" cannot close the comment
         p += 2;
+        step_block_comment(opening, p);
     } else if (p[1] == '/') {
-        write_without_line_feeds(p, p + 2);
+        open_comment(comment_kind::line, opening);
         state_ = state::line_comment;
         p += 2;
+        step_line_comment(opening, p);
     } else {
         ++p;  // what follows is program text again, a trigraph included
     }
     return true;
 }
 
-bool block_scanner::step_literal(const char*& p) {
+bool scanner::impl::step_literal(const char*& p) {
     static const byte_set string_events{'"', '\\', '?'};
     static const byte_set char_events{'\'', '\\', '?'};
     p = (quote_ == '"' ? string_events : char_events).find(p, end_);
@@ -183,7 +285,7 @@ bool block_scanner::step_literal(const char*& p) {
 }
 
 // Drops the character escaped by the backslash of `escape_length` bytes at p.
-bool block_scanner::step_escape(const char*& p, std::size_t escape_length) {
+bool scanner::impl::step_escape(const char*& p, std::size_t escape_length) {
     const char* escaped = p + escape_length;
     if (escaped == end_) {
         if (at_end_) {
@@ -199,22 +301,22 @@ bool block_scanner::step_escape(const char*& p, std::size_t escape_length) {
     return true;
 }
 
-void block_scanner::step_block_comment(const char*& p) {
-    const char* const run = p;
+void scanner::impl::step_block_comment(const char* run, const char*& p) {
     const char* slash = p;
     for (;;) {
         slash = static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end_ - slash)));
         if (slash == nullptr) {
-            after_star_ = end_[-1] == '*';
-            write(run, end_);
+            if (p != end_) {
+                after_star_ = end_[-1] == '*';
+            }
+            report(run, end_, false, false);
             p = end_;
             return;
         }
-        const bool closes = slash == run ? after_star_ : slash[-1] == '*';
+        const bool closes = slash == p ? after_star_ : slash[-1] == '*';
         ++slash;
         if (closes) {
-            write(run, slash);
-            output_.put('\n');
+            report(run, slash, true, true);
             state_ = state::code;
             p = slash;
             return;
@@ -222,37 +324,107 @@ void block_scanner::step_block_comment(const char*& p) {
     }
 }
 
-void block_scanner::step_line_comment(const char*& p) {
+void scanner::impl::step_line_comment(const char* run, const char*& p) {
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p)));
     if (lf == nullptr) {
-        write_without_line_feeds(p, end_);
+        report(run, end_, false, false);
         p = end_;
         return;
     }
-    write_without_line_feeds(p, lf);
-    output_.put('\n');
+    report(run, lf + 1, true, true);
     state_ = state::code;
     p = lf + 1;
 }
 
+void scanner::impl::open_comment(comment_kind kind, const char* at) {
+    kind_ = kind;
+    first_piece_ = true;
+    start_.offset = offset_of(at);
+    if (track_lines_) {
+        count_lines_through(at);
+        start_.line = line_;
+        start_.column = start_.offset - line_start_ + 1;
+    }
+}
+
+void scanner::impl::report(const char* begin, const char* end, bool last, bool closed) {
+    comment_piece piece;
+    piece.kind = kind_;
+    piece.start = start_;
+    piece.text = {begin, static_cast<std::size_t>(end - begin)};
+    piece.first = first_piece_;
+    piece.last = last;
+    piece.closed = closed;
+    first_piece_ = false;
+    handler_.on_piece(piece);
+}
+
+void scanner::impl::count_lines_through(const char* p) {
+    if (!track_lines_) {
+        return;
+    }
+    const std::uint64_t target = offset_of(p);
+    if (target <= counted_through_) {
+        return;
+    }
+    const line_feeds found = count_line_feeds(begin_ + (counted_through_ - base_), p);
+    if (found.count != 0) {
+        line_ += found.count;
+        line_start_ = offset_of(found.last) + 1;
+    }
+    counted_through_ = target;
+}
+
+scanner::scanner(comment_handler& handler, scanner_options options)
+    : impl_(std::make_unique<impl>(handler, options)) {}
+
+scanner::scanner(scanner&& other) noexcept = default;
+scanner& scanner::operator=(scanner&& other) noexcept = default;
+scanner::~scanner() = default;
+
+void scanner::feed(std::string_view chunk) { impl_->feed(chunk.data(), chunk.size()); }
+
+void scanner::finish() { impl_->finish(); }
+
+std::uint64_t scanner::offset() const { return impl_->offset(); }
+
+namespace {
+
+// Joins the pieces of each comment of a single input into one comment whose
+// text is a view into that input.
+class comment_collector final : public comment_handler {
+public:
+    explicit comment_collector(std::string_view input) : input_(input) {}
+
+    void on_piece(const comment_piece& piece) override {
+        if (piece.first) {
+            comments_.push_back({piece.kind, piece.start, {}, false});
+            length_ = 0;
+        }
+        length_ += piece.text.size();
+        if (piece.last) {
+            comment& done = comments_.back();
+            done.text = input_.substr(static_cast<std::size_t>(done.start.offset), length_);
+            done.closed = piece.closed;
+        }
+    }
+
+    std::vector<comment> take() { return std::move(comments_); }
+
+private:
+    std::string_view input_;
+    std::vector<comment> comments_;
+    std::size_t length_ = 0;
+};
+
 }  // namespace
 
-void extract_comments(text_input& input, text_output& output) {
-    const auto storage = std::make_unique_for_overwrite<char[]>(carry_room + block_size);
-    char* const block = storage.get() + carry_room;
-    block_scanner scanner(output);
-    std::size_t carried = 0;
-    for (;;) {
-        const std::size_t count = input.read({block, block_size});
-        const bool at_end = count == 0;
-        const char* const end = block + count;
-        const char* const stop = scanner.scan(block - carried, end, at_end);
-        if (at_end) {
-            return;
-        }
-        carried = static_cast<std::size_t>(end - stop);
-        std::memmove(block - carried, stop, carried);
-    }
+std::vector<comment> find_comments(std::string_view input) {
+    comment_collector collector(input);
+    scanner scan(collector, {.track_lines = true});
+    scan.feed(input);
+    scan.finish();
+    return collector.take();
 }
 
 }  // namespace ccomments

@@ -4,10 +4,22 @@
 
 namespace ccomments {
 
+int source_reader::fetch() {
+    lookahead2_offset_ = fetched_++;
+    return input_.get();
+}
+
 int source_reader::next_char(bool translate) {
+    // A trigraph's replacement is never an LF, so only a real LF ends a line.
+    if (current == '\n') {
+        ++line_;
+        line_start_ = current_offset_ + 1;
+    }
     current = lookahead1;
+    current_offset_ = lookahead1_offset_;
     lookahead1 = lookahead2;
-    lookahead2 = input_.get();
+    lookahead1_offset_ = lookahead2_offset_;
+    lookahead2 = fetch();
     if (!translate || current != '?' || lookahead1 != '?') {
         return current;
     }
@@ -19,8 +31,9 @@ int source_reader::next_char(bool translate) {
     // The replacement is delivered once: fresh input stands behind it, so it
     // never takes part in another trigraph.
     current = replacement;
-    lookahead1 = input_.get();
-    lookahead2 = input_.get();
+    lookahead1 = fetch();
+    lookahead1_offset_ = lookahead2_offset_;
+    lookahead2 = fetch();
     return current;
 }
 

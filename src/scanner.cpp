@@ -1,8 +1,11 @@
-#include "scanner.hpp"
+// The reference scanner: the rules one character at a time, through the
+// source reader's window. Slow and plain on purpose; the block scanner is
+// tested against it.
 
 #include <cstdio>
 
 #include "reader.hpp"
+#include "scanner.hpp"
 
 namespace ccomments {
 
@@ -12,6 +15,46 @@ constexpr bool translate = true;
 constexpr bool raw = false;
 
 bool is_quote(int ch) { return ch == '"' || ch == '\''; }
+
+// Gathers a comment's bytes and hands them to the handler in pieces of up to
+// `capacity` bytes.
+class piece_builder {
+public:
+    explicit piece_builder(comment_handler& handler) : handler_(handler) {}
+
+    void open(comment_kind kind, source_position start) {
+        piece_.kind = kind;
+        piece_.start = start;
+        piece_.first = true;
+        used_ = 0;
+    }
+
+    void add(int ch) {
+        if (used_ == capacity) {
+            send(false, false);
+        }
+        buffer_[used_++] = static_cast<char>(ch);
+    }
+
+    void close(bool closed) { send(true, closed); }
+
+private:
+    static constexpr std::size_t capacity = 4096;
+
+    void send(bool last, bool closed) {
+        piece_.text = {buffer_, used_};
+        piece_.last = last;
+        piece_.closed = closed;
+        handler_.on_piece(piece_);
+        piece_.first = false;
+        used_ = 0;
+    }
+
+    comment_handler& handler_;
+    comment_piece piece_;
+    char buffer_[capacity]{};
+    std::size_t used_ = 0;
+};
 
 // Skips a literal whose opening `quote` has been read. Returns false when the
 // input ends inside it.
@@ -31,40 +74,41 @@ bool skip_literal(source_reader& reader, int quote) {
     }
 }
 
-// Copies a block comment whose "/*" has been read. Returns the closing "/", or
-// EOF when the input ends inside the comment.
-int copy_block_comment(source_reader& reader, text_output& output) {
-    output.put('/');
-    output.put('*');
+// Reports a block comment whose "/*" has been read. Returns the closing "/",
+// or EOF when the input ends inside the comment.
+int copy_block_comment(source_reader& reader, piece_builder& piece) {
+    piece.add('/');
+    piece.add('*');
     // The opening "*" cannot close the comment: "/*/" stays open.
     int prev = 0;
-    int c = 0;
-    for (;;) {
-        c = reader.next_char(raw);
-        if (c == EOF) {
-            break;
-        }
-        output.put(static_cast<char>(c));
-        if (c == '/' && prev == '*') {
-            break;
-        }
-        prev = c;
-    }
-    output.put('\n');
-    return c;
-}
-
-// Copies a line comment whose "//" has been read. Returns its LF, or EOF.
-int copy_line_comment(source_reader& reader, text_output& output) {
-    output.put('/');
-    output.put('/');
     for (;;) {
         const int c = reader.next_char(raw);
         if (c == EOF) {
+            piece.close(false);
             return c;
         }
-        output.put(static_cast<char>(c));
+        piece.add(c);
+        if (c == '/' && prev == '*') {
+            piece.close(true);
+            return c;
+        }
+        prev = c;
+    }
+}
+
+// Reports a line comment whose "//" has been read. Returns its LF, or EOF.
+int copy_line_comment(source_reader& reader, piece_builder& piece) {
+    piece.add('/');
+    piece.add('/');
+    for (;;) {
+        const int c = reader.next_char(raw);
+        if (c == EOF) {
+            piece.close(false);
+            return c;
+        }
+        piece.add(c);
         if (c == '\n') {
+            piece.close(true);
             return c;
         }
     }
@@ -72,9 +116,10 @@ int copy_line_comment(source_reader& reader, text_output& output) {
 
 }  // namespace
 
-void extract_comments_reference(text_input& input, text_output& output) {
+void find_comments_reference(text_input& input, comment_handler& handler) {
     char_input chars(input);
     source_reader reader(chars);
+    piece_builder piece(handler);
     reader.next_char(translate);  // these two calls fill the lookahead
     reader.next_char(translate);
 
@@ -85,11 +130,14 @@ void extract_comments_reference(text_input& input, text_output& output) {
                 return;
             }
         } else if (ch == '/') {
+            const source_position slash = reader.position();
             ch = reader.next_char(translate);
             if (ch == '*') {
-                ch = copy_block_comment(reader, output);
+                piece.open(comment_kind::block, slash);
+                ch = copy_block_comment(reader, piece);
             } else if (ch == '/') {
-                ch = copy_line_comment(reader, output);
+                piece.open(comment_kind::line, slash);
+                ch = copy_line_comment(reader, piece);
             } else {
                 continue;  // classified again as program text, without a new read
             }

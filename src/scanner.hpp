@@ -1,15 +1,13 @@
 #pragma once
-// The comment scanner: reads a C or C++ source text and writes its comments.
+// The program's comment extractors: they read a C or C++ source text through
+// the stream layer and write its comments, as the program does: each comment's
+// bytes as in the input and, after a block comment (closed or cut off by the
+// end of input), an LF.
 //
-// A block comment goes out from "/*" through "*/" and then LF, a line comment
-// from "//" through the LF that ends its line. String and character literals
-// are skipped, escapes included, so comment markers inside them open nothing.
-// Trigraphs count in program text and literals and are copied raw in comments.
-// A block comment cut off by the end of input still gets its LF; a line comment
-// cut off gets none.
-//
-// Both functions give the same bytes. They leave the last output in `output`'s
-// buffer, and throw write_error when the output fails.
+// Both give the same bytes. They leave the last output in `output`'s buffer,
+// and throw write_error when the output fails.
+
+#include <ccomments/ccomments.hpp>
 
 #include "text_stream.hpp"
 
@@ -17,11 +15,27 @@ namespace ccomments {
 
 using comment_extractor = void (*)(text_input& input, text_output& output);
 
-// One character at a time through the source reader's window: the plain form
-// of the rules, kept as the reference the block form is tested against.
+// The block scanner of the public API, fed the input a block at a time.
+void extract_comments(text_input& input, text_output& output);
+
+// The byte-at-a-time reference below, with the same output.
 void extract_comments_reference(text_input& input, text_output& output);
 
-// A block at a time, with a vector search for the next byte that matters.
-void extract_comments(text_input& input, text_output& output);
+// One character at a time through the source reader's window: the plain form
+// of the rules, kept as the reference the block scanner is tested against.
+// Reports what `input` delivers to `handler` as the block scanner would with
+// lines tracked, in pieces of its own size.
+void find_comments_reference(text_input& input, comment_handler& handler);
+
+// Writes each piece it receives to `output`, and an LF after each block
+// comment.
+class comment_writer final : public comment_handler {
+public:
+    explicit comment_writer(text_output& output) : output_(output) {}
+    void on_piece(const comment_piece& piece) override;
+
+private:
+    text_output& output_;
+};
 
 }  // namespace ccomments

@@ -1,0 +1,172 @@
+#pragma once
+// ccomments: finds the comments of C and C++ source text, with their
+// positions, in one pass and constant memory.
+//
+// This header is the library's reference. The library is the scanner the
+// `ccomments` program runs; the program writes what this scanner reports.
+//
+// The rules
+// ---------
+// A block comment runs from "/*" through the first "*/" after it (the "*" of
+// "/*" cannot also close it: "/*/" is still open, "/**/" is closed); block
+// comments do not nest. A line comment runs from "//" through the LF that ends
+// its line, with no line splicing: a backslash before the LF changes nothing.
+// A comment still open at the end of the input runs to the end.
+//
+// Outside comments, string ("...") and character ('...') literals are
+// skipped with their backslash escapes, so comment markers inside them open
+// nothing. A literal ends only at its closing quote or at the end of the
+// input, not at a line end. Any "'" in program text opens a character
+// literal. The nine trigraphs of ISO C ("??=" "??(" "??/" "??)" "??'" "??<"
+// "??!" "??>" "??-") are translated in program text and in literals: "??/"
+// is a backslash, and "??'" or "??/" swallow the quote or slash they end in.
+// Inside comments, bytes are taken as they stand. Raw strings are not
+// recognised. Every byte value is allowed, NUL included; there is no
+// encoding: the scanner sees bytes.
+//
+// The input is taken as given: an LF is a line end, and a CR is an ordinary
+// byte (the program on Windows feeds its input after the text-mode
+// translation, CR LF to LF; elsewhere it feeds the bytes of the file).
+//
+// Streaming
+// ---------
+// A `scanner` is fed the input in chunks of any size, from 1 byte up, and
+// reports each comment to a `comment_handler` as one or more pieces, in input
+// order. It copies no chunk: a piece's text is a view into the chunk being fed
+// (or, for the first bytes of a chunk, into a small buffer of the scanner's
+// own, when a decision needs bytes from two chunks). So memory stays constant
+// however long the input or its comments: a comment longer than a chunk
+// arrives in as many pieces as the chunks it spans.
+//
+//     struct printer final : ccomments::comment_handler {
+//         void on_piece(const ccomments::comment_piece& piece) override {
+//             if (piece.first) std::printf("line %llu: ", (unsigned long long)piece.start.line);
+//             std::fwrite(piece.text.data(), 1, piece.text.size(), stdout);
+//             if (piece.last) std::putchar('\n');
+//         }
+//     };
+//     printer handler;
+//     ccomments::scanner scanner(handler, {.track_lines = true});
+//     while (std::size_t count = std::fread(buffer, 1, sizeof buffer, stdin))
+//         scanner.feed({buffer, count});
+//     scanner.finish();
+//
+// Positions
+// ---------
+// A comment's position is that of its opening "/": the byte offset from the
+// start of the input (0-based), and, when lines are tracked, its line and
+// column (both 1-based; the column counts bytes, so a tab or a UTF-8 sequence
+// counts as its number of bytes). Line numbers count LF bytes before the
+// comment. Tracking lines costs one extra search for LF over the input; it is
+// off unless asked for, and costs nothing then.
+//
+// What a comment's bytes are
+// --------------------------
+// The pieces of a comment, joined, are exactly its bytes in the input: a
+// block comment from "/*" through "*/", a line comment from "//" through its
+// LF, and a comment open at the end of the input through the last byte. Their
+// total size is the comment's length in the input. The `ccomments` program
+// writes these bytes and, after each block comment (closed or not), one LF.
+//
+// Stability
+// ---------
+// The library follows semantic versioning, with the project's version: within
+// one major version, code written against this header keeps compiling and
+// working, and what the scanner reports for a given input does not change
+// except to mend a fault. Minor versions may add functions, members at the end
+// of the structs and options. The binary layout is not promised: rebuild
+// against the headers you link with.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace ccomments {
+
+enum class comment_kind : std::uint8_t {
+    block,  // "/* ... */"
+    line,   // "// ..." through the LF
+};
+
+// Where a comment's opening "/" stands in the input.
+struct source_position {
+    std::uint64_t offset = 0;  // bytes before it, 0-based
+    std::uint64_t line = 0;    // 1-based; 0 when lines are not tracked
+    std::uint64_t column = 0;  // 1-based, in bytes; 0 when lines are not tracked
+};
+
+// A run of a comment's bytes, as the handler receives it.
+struct comment_piece {
+    comment_kind kind = comment_kind::block;
+    source_position start;  // of the comment: the same in each of its pieces
+    // The next bytes of the comment, exactly as in the input. Valid only
+    // during the call to on_piece. Empty only in the last piece of a comment
+    // that the end of the input cut off (see `finish`).
+    std::string_view text;
+    bool first = false;   // the piece begins with the comment's "/"
+    bool last = false;    // no more pieces of this comment follow
+    bool closed = false;  // in the last piece: the comment ended with "*/" or
+                          // its LF, not by the end of the input
+};
+
+// Receives the pieces of the comments a scanner finds. An exception thrown by
+// on_piece leaves `feed` or `finish`; the scanner is then fit only to be
+// destroyed.
+class comment_handler {
+public:
+    virtual ~comment_handler() = default;
+    virtual void on_piece(const comment_piece& piece) = 0;
+
+protected:
+    comment_handler() = default;
+    comment_handler(const comment_handler&) = default;
+    comment_handler& operator=(const comment_handler&) = default;
+};
+
+struct scanner_options {
+    bool track_lines = false;  // fill in the line and column of each comment
+};
+
+// The streaming scanner: feed it the input, then finish it.
+class scanner {
+public:
+    explicit scanner(comment_handler& handler, scanner_options options = {});
+    scanner(scanner&& other) noexcept;
+    scanner& operator=(scanner&& other) noexcept;
+    ~scanner();
+
+    // Scans the next bytes of the input, of any size (empty is allowed), and
+    // reports every piece of comment they settle. A few bytes at the end of a
+    // chunk (at most five: an undecided "/", "??" or escape) may wait for the
+    // next chunk to settle what they are; the scanner keeps a copy of them, so
+    // the chunk may change or go once feed returns.
+    void feed(std::string_view chunk);
+
+    // Ends the input: settles the bytes still waiting, and reports the end of
+    // a comment that the input cut off, as a last piece with `closed` false
+    // (its text may then be empty). The scanner then starts over, ready for a
+    // new input at offset 0, line 1.
+    void finish();
+
+    // The number of bytes fed since the start of the input.
+    [[nodiscard]] std::uint64_t offset() const;
+
+private:
+    class impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// A whole comment, as find_comments returns it.
+struct comment {
+    comment_kind kind = comment_kind::block;
+    source_position start;  // lines are tracked
+    std::string_view text;  // its bytes: a view into the input
+    bool closed = false;    // false when the end of the input cut it off
+};
+
+// Every comment of a whole input, in order, with lines tracked. The texts
+// are views into `input`, valid as long as it is.
+std::vector<comment> find_comments(std::string_view input);
+
+}  // namespace ccomments

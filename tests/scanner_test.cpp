@@ -1,13 +1,21 @@
+// The block scanner against the table of cases and against the
+// byte-at-a-time reference: the bytes the program writes, and the comments
+// with their positions that the library reports.
+
 #include "scanner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "comment_cases.hpp"
+#include "comment_records.hpp"
 #include "memory_io.hpp"
 
 namespace ccomments::testing {
@@ -54,6 +62,74 @@ TEST_P(CommentCase, FastPathMatchesReferenceWithAnyTrailer) {
     }
 }
 
+TEST_P(CommentCase, ReferenceReportsThePositions) {
+    const scan_result reference = reference_records(GetParam().input);
+    EXPECT_EQ(reference.faults, "");
+    EXPECT_EQ(positions_of(reference.records), GetParam().positions);
+}
+
+TEST_P(CommentCase, LibraryReportsThePositions) {
+    const scan_result library = fed_records(GetParam().input);
+    EXPECT_EQ(library.faults, "");
+    EXPECT_EQ(positions_of(library.records), GetParam().positions);
+}
+
+// find_comments gives whole comments whose texts are views into the input,
+// and, with the LF the program adds after a block comment, the program's
+// bytes.
+TEST_P(CommentCase, FindCommentsGivesViewsIntoTheInput) {
+    const std::string& input = GetParam().input;
+    std::string written;
+    for (const comment& found : find_comments(input)) {
+        ASSERT_EQ(found.text.data(), input.data() + found.start.offset);
+        EXPECT_EQ(found.closed, ends_closed(found.kind, found.text)) << found.start.offset;
+        written.append(found.text);
+        if (found.kind == comment_kind::block) {
+            written += '\n';
+        }
+    }
+    EXPECT_EQ(written, GetParam().output);
+}
+
+// Fed a byte at a time, or in every split into two chunks, the library
+// reports what the reference does: the table's comments, in more pieces.
+TEST_P(CommentCase, LibraryPositionsHoldInAnyChunks) {
+    const std::string& input = GetParam().input;
+    const scan_result expected = reference_records(input);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        const scan_result library = fed_records(input, {chunk});
+        ASSERT_EQ(library.faults, "") << "chunk " << chunk;
+        ASSERT_EQ(library.records, expected.records) << "chunk " << chunk;
+    }
+    for (std::size_t split = 0; split <= input.size(); ++split) {
+        const scan_result library = fed_records(input, {split, input.size()});
+        ASSERT_EQ(library.faults, "") << "split at " << split;
+        ASSERT_EQ(library.records, expected.records) << "split at " << split;
+    }
+}
+
+// Without line tracking the offsets, kinds and bytes stay; line and column
+// are 0.
+TEST_P(CommentCase, LibraryWithoutLinesKeepsOffsets) {
+    const scan_result library = fed_records(GetParam().input, {5}, false);
+    EXPECT_EQ(library.faults, "");
+    EXPECT_EQ(library.records, without_lines(reference_records(GetParam().input).records));
+}
+
+// Padding in front shifts every comment; the pieces meet every position
+// within a chunk.
+TEST_P(CommentCase, LibraryPositionsHoldAfterAnyPadding) {
+    for (std::size_t padding = 0; padding <= 70; ++padding) {
+        const std::string input = std::string(padding, 'x') + "\n" + GetParam().input;
+        const scan_result expected = reference_records(input);
+        for (const std::size_t chunk : {std::size_t{7}, std::size_t{64}}) {
+            const scan_result library = fed_records(input, {chunk});
+            ASSERT_EQ(library.faults, "") << "padding " << padding << ", chunk " << chunk;
+            ASSERT_EQ(library.records, expected.records) << "padding " << padding << ", chunk " << chunk;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, CommentCase, ::testing::ValuesIn(comment_cases()),
                          [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
 
@@ -94,6 +170,65 @@ TEST(FastPath, MatchesReferenceOnRandomText) {
         const auto chunking = random_chunking(random);
         ASSERT_EQ(scan(fast, input, chunking), expected) << "round " << round;
     }
+}
+
+// The library's comments and positions against the reference's, on the
+// bytes the stream layer delivers, fed in random chunks.
+TEST(Library, MatchesReferenceOnRandomText) {
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<std::size_t> short_length(0, 300);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string input = random_source(random, short_length(random));
+        const scan_result expected = reference_records(input, random_chunking(random));
+        ASSERT_EQ(expected.faults, "") << "round " << round;
+        const scan_result library = fed_records(delivered(input), random_chunking(random), round % 4 != 0);
+        ASSERT_EQ(library.faults, "") << "round " << round;
+        ASSERT_EQ(library.records, round % 4 != 0 ? expected.records : without_lines(expected.records))
+            << "round " << round;
+    }
+}
+
+TEST(Library, MatchesReferenceOnLongRandomText) {
+    std::mt19937_64 random(43);
+    for (int round = 0; round < 6; ++round) {
+        const std::string input = random_source(random, 3 * block + 5);
+        const scan_result expected = reference_records(input);
+        const std::string bytes = delivered(input);
+        for (const auto& chunking : {std::vector<std::size_t>{}, random_chunking(random)}) {
+            const scan_result library = fed_records(bytes, chunking);
+            ASSERT_EQ(library.faults, "") << "round " << round;
+            ASSERT_EQ(library.records, expected.records) << "round " << round;
+        }
+    }
+}
+
+// Real headers, where lines and comments are as users have them: the C++
+// library's, when this system has them.
+TEST(Library, MatchesReferenceOnSystemHeaders) {
+    const std::filesystem::path directory = "/usr/include/c++/12/bits";
+    if (!std::filesystem::is_directory(directory)) {
+        GTEST_SKIP() << directory << " is missing";
+    }
+    std::mt19937_64 random(12);
+    int files = 0;
+    for (const char* name : {"basic_string.h", "stl_algo.h", "regex_compiler.tcc", "hashtable.h", "locale_facets.tcc",
+                             "char_traits.h", "stl_tree.h", "shared_ptr_base.h"}) {
+        std::ifstream file(directory / name, std::ios::binary);
+        if (!file) {
+            continue;
+        }
+        const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const scan_result expected = reference_records(input);
+        ASSERT_GT(expected.records.size(), 10U) << name;
+        for (const auto& chunking : {std::vector<std::size_t>{}, std::vector<std::size_t>{1},
+                                     std::vector<std::size_t>{4093, 17}, random_chunking(random)}) {
+            const scan_result library = fed_records(delivered(input), chunking);
+            ASSERT_EQ(library.faults, "") << name;
+            ASSERT_EQ(library.records, expected.records) << name;
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0) << "none of the chosen headers is in " << directory;
 }
 
 TEST(FastPath, MatchesReferenceAcrossBlockEdges) {

@@ -1,0 +1,170 @@
+#pragma once
+// Whole comments as the tests compare them, gathered from the pieces that the
+// block scanner or the reference reports, with every rule about pieces
+// checked on the way. Shared by the library tests and the scanner fuzz target.
+
+#include <ccomments/ccomments.hpp>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory_io.hpp"
+#include "scanner.hpp"
+
+namespace ccomments::testing {
+
+struct comment_record {
+    comment_kind kind = comment_kind::block;
+    std::uint64_t offset = 0;
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    std::string text;
+    bool closed = false;
+
+    bool operator==(const comment_record&) const = default;
+};
+
+inline const char* kind_name(comment_kind kind) { return kind == comment_kind::block ? "block" : "line"; }
+
+inline std::ostream& operator<<(std::ostream& out, const comment_record& record) {
+    return out << record.line << ':' << record.column << ':' << kind_name(record.kind) << ':' << record.offset << ':'
+               << record.text.size() << (record.closed ? "" : " (cut off)");
+}
+
+// "LINE:COLUMN:KIND:OFFSET:LENGTH" for each comment, separated by spaces.
+inline std::string positions_of(const std::vector<comment_record>& records) {
+    std::string text;
+    for (const comment_record& record : records) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(record.line) + ':' + std::to_string(record.column) + ':' + kind_name(record.kind) + ':' +
+                std::to_string(record.offset) + ':' + std::to_string(record.text.size());
+    }
+    return text;
+}
+
+// Whether a comment with these bytes ended by its own rule: "*/" after the
+// "/*", or the LF of a line comment. The first "*/" closes a block comment, so
+// a comment the end of input cut off never ends that way.
+inline bool ends_closed(comment_kind kind, std::string_view text) {
+    if (kind == comment_kind::block) {
+        return text.size() >= 4 && text.ends_with("*/");
+    }
+    return text.ends_with('\n');
+}
+
+// Joins pieces into records. `faults` describes each piece that breaks a rule
+// of the API: the first piece and only it is marked first; every piece of a
+// comment carries its kind and start; only the last says closed; only the
+// last piece of a cut-off comment may be empty; closed agrees with the bytes.
+class record_collector final : public comment_handler {
+public:
+    void on_piece(const comment_piece& piece) override {
+        if (piece.first == open_) {
+            faults += piece.first ? "a first piece inside a comment; " : "a piece outside any comment; ";
+        }
+        if (piece.first) {
+            records.push_back({piece.kind, piece.start.offset, piece.start.line, piece.start.column, {}, false});
+            open_ = true;
+        } else if (open_ && (piece.kind != records.back().kind || piece.start.offset != records.back().offset ||
+                             piece.start.line != records.back().line ||
+                             piece.start.column != records.back().column)) {
+            faults += "a piece whose kind or start differs from its comment's; ";
+        }
+        if (records.empty()) {
+            return;
+        }
+        if (piece.closed && !piece.last) {
+            faults += "closed before the last piece; ";
+        }
+        if (piece.text.empty() && !(piece.last && !piece.closed)) {
+            faults += "an empty piece; ";
+        }
+        comment_record& record = records.back();
+        record.text.append(piece.text);
+        if (piece.last) {
+            record.closed = piece.closed;
+            open_ = false;
+            if (record.closed != ends_closed(record.kind, record.text)) {
+                faults += "closed disagrees with the bytes; ";
+            }
+        }
+    }
+
+    // Call after the end of input: no comment may be left open.
+    void check_ended() {
+        if (open_) {
+            faults += "a comment left without its last piece; ";
+        }
+    }
+
+    std::vector<comment_record> records;
+    std::string faults;
+
+private:
+    bool open_ = false;
+};
+
+// What the scanners report, with the faults their pieces showed.
+struct scan_result {
+    std::vector<comment_record> records;
+    std::string faults;
+};
+
+inline scan_result finished(record_collector& collector) {
+    collector.check_ended();
+    return {std::move(collector.records), std::move(collector.faults)};
+}
+
+// The reference over `input` read through the stream layer in the given
+// reads.
+inline scan_result reference_records(const std::string& input, std::vector<std::size_t> chunk_sizes = {}) {
+    memory_source source(input, std::move(chunk_sizes));
+    text_input text(source);
+    record_collector collector;
+    find_comments_reference(text, collector);
+    return finished(collector);
+}
+
+// The bytes the stream layer delivers for `input`: what the scanners see.
+inline std::string delivered(const std::string& input) {
+    memory_source source(input);
+    text_input text(source);
+    std::string bytes;
+    char buffer[4096];
+    while (const std::size_t count = text.read(buffer)) {
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+// The block scanner fed `bytes` directly, in chunks of the given sizes taken
+// in turn (all at once when there are none).
+inline scan_result fed_records(std::string_view bytes, const std::vector<std::size_t>& chunk_sizes = {},
+                               bool track_lines = true) {
+    record_collector collector;
+    scanner scan(collector, {.track_lines = track_lines});
+    std::size_t next = 0;
+    while (!bytes.empty()) {
+        const std::size_t size = chunk_sizes.empty() ? bytes.size() : chunk_sizes[next++ % chunk_sizes.size()];
+        const std::string_view chunk = bytes.substr(0, size);
+        scan.feed(chunk);
+        bytes.remove_prefix(chunk.size());
+    }
+    scan.finish();
+    return finished(collector);
+}
+
+// The same records with lines as a scanner that does not track them gives.
+inline std::vector<comment_record> without_lines(std::vector<comment_record> records) {
+    for (comment_record& record : records) {
+        record.line = 0;
+        record.column = 0;
+    }
+    return records;
+}
+
+}  // namespace ccomments::testing

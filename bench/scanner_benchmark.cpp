@@ -1,10 +1,14 @@
-// Scanner throughput on in-memory text, both paths, in bytes per second.
+// Scanner throughput on in-memory text, in bytes per second: the program's
+// two paths through the stream layer, and the library's scanner alone, with
+// and without line tracking.
 //
 //   build/bench/bench/scanner_benchmark
 
 #include <benchmark/benchmark.h>
 
+#include <ccomments/ccomments.hpp>
 #include <string>
+#include <string_view>
 
 #include "memory_io.hpp"
 #include "scanner.hpp"
@@ -76,6 +80,36 @@ void scan_text(benchmark::State& state, ccomments::comment_extractor extract, co
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
+
+// Counts what it receives, so that the pieces are used.
+class counting_handler final : public ccomments::comment_handler {
+public:
+    void on_piece(const ccomments::comment_piece& piece) override { bytes += piece.text.size(); }
+    std::size_t bytes = 0;
+};
+
+// The library fed 128 KiB chunks, as the program feeds it.
+void scan_library(benchmark::State& state, bool track_lines, const std::string& (*text)()) {
+    constexpr std::size_t chunk_size = std::size_t{128} * 1024;
+    const std::string_view input = text();
+    for (auto _ : state) {
+        counting_handler handler;
+        ccomments::scanner scanner(handler, {.track_lines = track_lines});
+        for (std::size_t at = 0; at < input.size(); at += chunk_size) {
+            scanner.feed(input.substr(at, chunk_size));
+        }
+        scanner.finish();
+        benchmark::DoNotOptimize(handler.bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+BENCHMARK_CAPTURE(scan_library, code, false, code_heavy);
+BENCHMARK_CAPTURE(scan_library, code_with_lines, true, code_heavy);
+BENCHMARK_CAPTURE(scan_library, comments, false, comment_heavy);
+BENCHMARK_CAPTURE(scan_library, comments_with_lines, true, comment_heavy);
+BENCHMARK_CAPTURE(scan_library, literals, false, literal_heavy);
+BENCHMARK_CAPTURE(scan_library, literals_with_lines, true, literal_heavy);
 
 BENCHMARK_CAPTURE(scan_text, fast_code, ccomments::extract_comments, code_heavy);
 BENCHMARK_CAPTURE(scan_text, fast_comments, ccomments::extract_comments, comment_heavy);

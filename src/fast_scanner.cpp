@@ -22,6 +22,7 @@
 
 #include <ccomments/ccomments.hpp>
 #include <cstring>
+#include <memory>
 
 #include "byte_search.hpp"
 #include "trigraph.hpp"
@@ -39,11 +40,14 @@ constexpr std::size_t carry_capacity = 8;
 // leaves the stitch buffer only for the chunk.
 constexpr std::size_t stitch_lookahead = 16;
 
-}  // namespace
-
-class scanner::impl {
+// The scanner's state and steps. Its functions have internal linkage, so the
+// compiler may inline them into the scan loop, as it must for speed; as
+// members of scanner::impl they would be exported, and in position-independent
+// code that stops inlining.
+class block_scanner {
 public:
-    impl(comment_handler& handler, scanner_options options) : handler_(handler), track_lines_(options.track_lines) {}
+    block_scanner(comment_handler& handler, scanner_options options)
+        : handler_(handler), track_lines_(options.track_lines) {}
 
     void feed(const char* data, std::size_t size);
     void finish();
@@ -65,7 +69,9 @@ private:
     bool step_literal(const char*& p);
     bool step_escape(const char*& p, std::size_t escape_length);
     // The comment steps report the bytes from `run` and move `p`, where the
-    // search starts, past what they report.
+    // search starts, past what they report. They and `report` are forced
+    // inline: a call at every piece of a comment costs a measurable share of
+    // the whole scan.
     void step_block_comment(const char* run, const char*& p);
     void step_line_comment(const char* run, const char*& p);
 
@@ -99,10 +105,9 @@ private:
     std::uint64_t base_ = 0;
     bool at_end_ = false;
 
-    // The comment being reported.
-    comment_kind kind_ = comment_kind::block;
-    source_position start_;
-    bool first_piece_ = false;
+    // The comment being reported: its kind and start, and whether the next
+    // piece is its first.
+    comment_piece piece_;
 
     // Lines: LF bytes are counted up to input offset counted_through_.
     std::uint64_t counted_through_ = 0;
@@ -115,7 +120,7 @@ private:
     char stitch_[carry_capacity + stitch_lookahead]{};
 };
 
-void scanner::impl::feed(const char* data, std::size_t size) {
+void block_scanner::feed(const char* data, std::size_t size) {
     if (size == 0) {
         return;
     }
@@ -147,12 +152,12 @@ void scanner::impl::feed(const char* data, std::size_t size) {
     keep(stop, end);
 }
 
-void scanner::impl::keep(const char* stop, const char* end) {
+void block_scanner::keep(const char* stop, const char* end) {
     carried_ = static_cast<std::size_t>(end - stop);
     std::memmove(carry_, stop, carried_);
 }
 
-void scanner::impl::finish() {
+void block_scanner::finish() {
     const char* const end = carry_ + carried_;
     const char* const stop = scan(carry_, end, fed_ - carried_, true);
     if (state_ == state::block_comment || state_ == state::line_comment) {
@@ -161,7 +166,7 @@ void scanner::impl::finish() {
     reset();
 }
 
-void scanner::impl::reset() {
+void block_scanner::reset() {
     state_ = state::code;
     after_star_ = false;
     counted_through_ = 0;
@@ -171,7 +176,7 @@ void scanner::impl::reset() {
     carried_ = 0;
 }
 
-const char* scanner::impl::scan(const char* begin, const char* end, std::uint64_t base, bool at_end) {
+const char* block_scanner::scan(const char* begin, const char* end, std::uint64_t base, bool at_end) {
     begin_ = begin;
     end_ = end;
     base_ = base;
@@ -200,7 +205,7 @@ const char* scanner::impl::scan(const char* begin, const char* end, std::uint64_
     return p;
 }
 
-std::size_t scanner::impl::translated_length(const char* p) const {
+std::size_t block_scanner::translated_length(const char* p) const {
     if (p[0] != '?') {
         return 1;
     }
@@ -214,7 +219,7 @@ std::size_t scanner::impl::translated_length(const char* p) const {
     return at_end_ ? 1 : 0;
 }
 
-bool scanner::impl::step_code(const char*& p) {
+bool block_scanner::step_code(const char*& p) {
     static const byte_set code_events{'"', '\'', '/', '?'};
     p = code_events.find(p, end_);
     if (p == end_) {
@@ -236,7 +241,7 @@ bool scanner::impl::step_code(const char*& p) {
     }
 }
 
-bool scanner::impl::step_slash(const char*& p) {
+bool block_scanner::step_slash(const char*& p) {
     if (p + 1 == end_) {
         if (at_end_) {
             ++p;
@@ -261,7 +266,7 @@ bool scanner::impl::step_slash(const char*& p) {
     return true;
 }
 
-bool scanner::impl::step_literal(const char*& p) {
+bool block_scanner::step_literal(const char*& p) {
     static const byte_set string_events{'"', '\\', '?'};
     static const byte_set char_events{'\'', '\\', '?'};
     p = (quote_ == '"' ? string_events : char_events).find(p, end_);
@@ -285,7 +290,7 @@ bool scanner::impl::step_literal(const char*& p) {
 }
 
 // Drops the character escaped by the backslash of `escape_length` bytes at p.
-bool scanner::impl::step_escape(const char*& p, std::size_t escape_length) {
+bool block_scanner::step_escape(const char*& p, std::size_t escape_length) {
     const char* escaped = p + escape_length;
     if (escaped == end_) {
         if (at_end_) {
@@ -301,7 +306,7 @@ bool scanner::impl::step_escape(const char*& p, std::size_t escape_length) {
     return true;
 }
 
-void scanner::impl::step_block_comment(const char* run, const char*& p) {
+[[gnu::always_inline]] inline void block_scanner::step_block_comment(const char* run, const char*& p) {
     const char* slash = p;
     for (;;) {
         slash = static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end_ - slash)));
@@ -324,7 +329,7 @@ void scanner::impl::step_block_comment(const char* run, const char*& p) {
     }
 }
 
-void scanner::impl::step_line_comment(const char* run, const char*& p) {
+[[gnu::always_inline]] inline void block_scanner::step_line_comment(const char* run, const char*& p) {
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p)));
     if (lf == nullptr) {
         report(run, end_, false, false);
@@ -336,30 +341,26 @@ void scanner::impl::step_line_comment(const char* run, const char*& p) {
     p = lf + 1;
 }
 
-void scanner::impl::open_comment(comment_kind kind, const char* at) {
-    kind_ = kind;
-    first_piece_ = true;
-    start_.offset = offset_of(at);
+void block_scanner::open_comment(comment_kind kind, const char* at) {
+    piece_.kind = kind;
+    piece_.first = true;
+    piece_.start.offset = offset_of(at);
     if (track_lines_) {
         count_lines_through(at);
-        start_.line = line_;
-        start_.column = start_.offset - line_start_ + 1;
+        piece_.start.line = line_;
+        piece_.start.column = piece_.start.offset - line_start_ + 1;
     }
 }
 
-void scanner::impl::report(const char* begin, const char* end, bool last, bool closed) {
-    comment_piece piece;
-    piece.kind = kind_;
-    piece.start = start_;
-    piece.text = {begin, static_cast<std::size_t>(end - begin)};
-    piece.first = first_piece_;
-    piece.last = last;
-    piece.closed = closed;
-    first_piece_ = false;
-    handler_.on_piece(piece);
+[[gnu::always_inline]] inline void block_scanner::report(const char* begin, const char* end, bool last, bool closed) {
+    piece_.text = {begin, static_cast<std::size_t>(end - begin)};
+    piece_.last = last;
+    piece_.closed = closed;
+    handler_.on_piece(piece_);
+    piece_.first = false;
 }
 
-void scanner::impl::count_lines_through(const char* p) {
+void block_scanner::count_lines_through(const char* p) {
     if (!track_lines_) {
         return;
     }
@@ -375,6 +376,12 @@ void scanner::impl::count_lines_through(const char* p) {
     counted_through_ = target;
 }
 
+}  // namespace
+
+class scanner::impl : public block_scanner {
+    using block_scanner::block_scanner;
+};
+
 scanner::scanner(comment_handler& handler, scanner_options options)
     : impl_(std::make_unique<impl>(handler, options)) {}
 
@@ -387,44 +394,5 @@ void scanner::feed(std::string_view chunk) { impl_->feed(chunk.data(), chunk.siz
 void scanner::finish() { impl_->finish(); }
 
 std::uint64_t scanner::offset() const { return impl_->offset(); }
-
-namespace {
-
-// Joins the pieces of each comment of a single input into one comment whose
-// text is a view into that input.
-class comment_collector final : public comment_handler {
-public:
-    explicit comment_collector(std::string_view input) : input_(input) {}
-
-    void on_piece(const comment_piece& piece) override {
-        if (piece.first) {
-            comments_.push_back({piece.kind, piece.start, {}, false});
-            length_ = 0;
-        }
-        length_ += piece.text.size();
-        if (piece.last) {
-            comment& done = comments_.back();
-            done.text = input_.substr(static_cast<std::size_t>(done.start.offset), length_);
-            done.closed = piece.closed;
-        }
-    }
-
-    std::vector<comment> take() { return std::move(comments_); }
-
-private:
-    std::string_view input_;
-    std::vector<comment> comments_;
-    std::size_t length_ = 0;
-};
-
-}  // namespace
-
-std::vector<comment> find_comments(std::string_view input) {
-    comment_collector collector(input);
-    scanner scan(collector, {.track_lines = true});
-    scan.feed(input);
-    scan.finish();
-    return collector.take();
-}
 
 }  // namespace ccomments

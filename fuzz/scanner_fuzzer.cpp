@@ -1,12 +1,14 @@
 // Fuzz target: the block scanner against the byte-at-a-time reference, on the
-// same bytes read at once and split into the reads the input chooses: the
-// bytes the program writes, and the comments with their positions that the
-// library reports, fed in those chunk sizes and whole. Any difference, or any
-// piece that breaks the API's rules, aborts with both results.
+// same bytes read at once and split into the reads the input chooses, through
+// the streams of each platform form: the bytes the program writes, and the
+// comments with their positions that the library reports, fed in those chunk
+// sizes and whole. Any difference, or any piece that breaks the API's rules,
+// aborts with both results.
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 #include "comment_records.hpp"
 #include "fuzz_input.hpp"
@@ -27,32 +29,25 @@ std::string describe(const std::vector<testing::comment_record>& records) {
     return text.str();
 }
 
-void expect_same_comments(const char* what, const testing::scan_result& actual,
+void expect_same_comments(const std::string& what, const testing::scan_result& actual,
                           const std::vector<testing::comment_record>& expected) {
     expect_same(what, actual.faults, "");
     expect_same(what, describe(actual.records), describe(expected));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const fuzz_input input = parse_fuzz_input(bytes, size);
-    const std::string reference = testing::scan(extract_comments_reference, input.data);
-    expect_same("reference, split into reads", testing::scan(extract_comments_reference, input.data, input.chunk_sizes),
-                reference);
-    expect_same("fast path", testing::scan(extract_comments, input.data), reference);
-    expect_same("fast path, split into reads", testing::scan(extract_comments, input.data, input.chunk_sizes),
-                reference);
-
-    const testing::scan_result positions = testing::reference_records(input.data);
-    expect_same("reference comments", positions.faults, "");
-    const std::string delivered = testing::delivered(input.data);
-    expect_same_comments("library comments", testing::fed_records(delivered), positions.records);
-    expect_same_comments("library comments, in chunks", testing::fed_records(delivered, input.chunk_sizes),
-                         positions.records);
-    expect_same_comments("library comments without lines, in chunks",
+// The library's comments and positions on the bytes the reference saw: fed
+// whole, in the input's chunk sizes with and without lines, and at once.
+void check_positions(const fuzz_input& input, text_mode mode) {
+    const auto label = [mode](const char* what) { return std::string(testing::name_of(mode)) + ": " + what; };
+    const testing::scan_result reference = testing::reference_records(input.data, {}, mode);
+    expect_same(label("reference comments"), reference.faults, "");
+    const std::string delivered = testing::delivered(input.data, mode);
+    expect_same_comments(label("library comments"), testing::fed_records(delivered), reference.records);
+    expect_same_comments(label("library comments, in chunks"), testing::fed_records(delivered, input.chunk_sizes),
+                         reference.records);
+    expect_same_comments(label("library comments without lines, in chunks"),
                          testing::fed_records(delivered, input.chunk_sizes, false),
-                         testing::without_lines(positions.records));
+                         testing::without_lines(reference.records));
     std::vector<testing::comment_record> found;
     for (const comment& each : find_comments(delivered)) {
         expect_true("find_comments gives views into the input",
@@ -60,6 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         found.push_back({each.kind, each.start.offset, each.start.line, each.start.column, std::string(each.text),
                          each.closed});
     }
-    expect_same("find_comments", describe(found), describe(positions.records));
+    expect_same(label("find_comments"), describe(found), describe(reference.records));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const fuzz_input input = parse_fuzz_input(bytes, size);
+    for (const text_mode mode : {text_mode::posix, text_mode::windows}) {
+        const auto label = [mode](const char* what) { return std::string(testing::name_of(mode)) + ": " + what; };
+        const std::string reference = testing::scan(extract_comments_reference, input.data, {}, mode);
+        expect_same(label("reference, split into reads"),
+                    testing::scan(extract_comments_reference, input.data, input.chunk_sizes, mode), reference);
+        expect_same(label("fast path"), testing::scan(extract_comments, input.data, {}, mode), reference);
+        expect_same(label("fast path, split into reads"),
+                    testing::scan(extract_comments, input.data, input.chunk_sizes, mode), reference);
+        check_positions(input, mode);
+    }
     return 0;
 }

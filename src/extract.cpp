@@ -14,21 +14,9 @@ constexpr std::size_t block_size = std::size_t{128} * 1024;
 }  // namespace
 
 void comment_writer::on_piece(const comment_piece& piece) {
-    const char* const bytes = piece.text.data();
-    const std::size_t size = piece.text.size();
-    if (piece.kind == comment_kind::block) {
-        output_.write(bytes, size);
-        if (piece.last) {
-            output_.put('\n');
-        }
-        return;
-    }
-    // Only the LF that closes a line comment can be an LF.
-    if (piece.closed) {
-        output_.write_without_line_feeds(bytes, size - 1);
+    output_.write(piece.text.data(), piece.text.size());
+    if (piece.last && piece.kind == comment_kind::block) {
         output_.put('\n');
-    } else {
-        output_.write_without_line_feeds(bytes, size);
     }
 }
 

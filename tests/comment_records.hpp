@@ -119,20 +119,22 @@ inline scan_result finished(record_collector& collector) {
     return {std::move(collector.records), std::move(collector.faults)};
 }
 
-// The reference over `input` read through the stream layer in the given
-// reads.
-inline scan_result reference_records(const std::string& input, std::vector<std::size_t> chunk_sizes = {}) {
+// The reference over `input` read through the stream layer of `mode` in the
+// given reads.
+inline scan_result reference_records(const std::string& input, std::vector<std::size_t> chunk_sizes = {},
+                                     text_mode mode = text_mode::posix) {
     memory_source source(input, std::move(chunk_sizes));
-    text_input text(source);
+    text_input text(source, mode);
     record_collector collector;
     find_comments_reference(text, collector);
     return finished(collector);
 }
 
-// The bytes the stream layer delivers for `input`: what the scanners see.
-inline std::string delivered(const std::string& input) {
+// The bytes the stream layer of `mode` delivers for `input`: what the
+// scanners see.
+inline std::string delivered(const std::string& input, text_mode mode) {
     memory_source source(input);
-    text_input text(source);
+    text_input text(source, mode);
     std::string bytes;
     char buffer[4096];
     while (const std::size_t count = text.read(buffer)) {

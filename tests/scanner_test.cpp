@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "comment_cases.hpp"
@@ -28,24 +29,30 @@ const scanner_function fast = extract_comments;
 // meet its own block edges, smaller chunks meet the edges of reads.
 constexpr std::size_t block = std::size_t{128} * 1024;
 
-class CommentCase : public ::testing::TestWithParam<comment_case> {};
+// Every case in both stream forms: on Windows the same comments go out with
+// CR LF.
+class CommentCase : public ::testing::TestWithParam<std::tuple<comment_case, text_mode>> {
+protected:
+    [[nodiscard]] const std::string& input() const { return std::get<0>(GetParam()).input; }
+    [[nodiscard]] text_mode mode() const { return std::get<1>(GetParam()); }
+    [[nodiscard]] std::string expected() const { return as_written(std::get<0>(GetParam()).output, mode()); }
+};
 
 TEST_P(CommentCase, ReferenceWritesExactlyTheComments) {
-    EXPECT_EQ(scan(reference, GetParam().input), with_crlf(GetParam().output));
+    EXPECT_EQ(scan(reference, input(), {}, mode()), expected());
 }
 
 TEST_P(CommentCase, FastPathWritesExactlyTheComments) {
-    EXPECT_EQ(scan(fast, GetParam().input), with_crlf(GetParam().output));
+    EXPECT_EQ(scan(fast, input(), {}, mode()), expected());
 }
 
 // Program text in front changes nothing, so every byte of the case meets
 // every offset within a read, and so every read boundary.
 TEST_P(CommentCase, FastPathIsExactAfterAnyPadding) {
-    const std::string expected = with_crlf(GetParam().output);
     for (std::size_t padding = 0; padding <= 300; ++padding) {
-        const std::string input = std::string(padding, 'x') + GetParam().input;
+        const std::string padded = std::string(padding, 'x') + input();
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-            ASSERT_EQ(scan(fast, input, {chunk}), expected) << "padding " << padding << ", chunk " << chunk;
+            ASSERT_EQ(scan(fast, padded, {chunk}, mode()), expected()) << "padding " << padding << ", chunk " << chunk;
         }
     }
 }
@@ -54,21 +61,33 @@ TEST_P(CommentCase, FastPathIsExactAfterAnyPadding) {
 // reference decides what is right.
 TEST_P(CommentCase, FastPathMatchesReferenceWithAnyTrailer) {
     for (std::size_t trailer = 0; trailer <= 300; trailer += 7) {
-        const std::string input = GetParam().input + std::string(trailer, ' ') + "x/*t*/\n";
-        const std::string expected = scan(reference, input);
+        const std::string extended = input() + std::string(trailer, ' ') + "x/*t*/\n";
+        const std::string from_reference = scan(reference, extended, {}, mode());
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
-            ASSERT_EQ(scan(fast, input, {chunk}), expected) << "trailer " << trailer << ", chunk " << chunk;
+            ASSERT_EQ(scan(fast, extended, {chunk}, mode()), from_reference)
+                << "trailer " << trailer << ", chunk " << chunk;
         }
     }
 }
 
-TEST_P(CommentCase, ReferenceReportsThePositions) {
+INSTANTIATE_TEST_SUITE_P(Table, CommentCase,
+                         ::testing::Combine(::testing::ValuesIn(comment_cases()),
+                                            ::testing::Values(text_mode::posix, text_mode::windows)),
+                         [](const ::testing::TestParamInfo<CommentCase::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
+                         });
+
+// The comments and positions of each case, which do not depend on the
+// stream form: the table's inputs hold no CR or Ctrl-Z.
+class CommentPositions : public ::testing::TestWithParam<comment_case> {};
+
+TEST_P(CommentPositions, ReferenceReportsThePositions) {
     const scan_result reference = reference_records(GetParam().input);
     EXPECT_EQ(reference.faults, "");
     EXPECT_EQ(positions_of(reference.records), GetParam().positions);
 }
 
-TEST_P(CommentCase, LibraryReportsThePositions) {
+TEST_P(CommentPositions, LibraryReportsThePositions) {
     const scan_result library = fed_records(GetParam().input);
     EXPECT_EQ(library.faults, "");
     EXPECT_EQ(positions_of(library.records), GetParam().positions);
@@ -77,7 +96,7 @@ TEST_P(CommentCase, LibraryReportsThePositions) {
 // find_comments gives whole comments whose texts are views into the input,
 // and, with the LF the program adds after a block comment, the program's
 // bytes.
-TEST_P(CommentCase, FindCommentsGivesViewsIntoTheInput) {
+TEST_P(CommentPositions, FindCommentsGivesViewsIntoTheInput) {
     const std::string& input = GetParam().input;
     std::string written;
     for (const comment& found : find_comments(input)) {
@@ -93,7 +112,7 @@ TEST_P(CommentCase, FindCommentsGivesViewsIntoTheInput) {
 
 // Fed a byte at a time, or in every split into two chunks, the library
 // reports what the reference does: the table's comments, in more pieces.
-TEST_P(CommentCase, LibraryPositionsHoldInAnyChunks) {
+TEST_P(CommentPositions, LibraryPositionsHoldInAnyChunks) {
     const std::string& input = GetParam().input;
     const scan_result expected = reference_records(input);
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
@@ -110,7 +129,7 @@ TEST_P(CommentCase, LibraryPositionsHoldInAnyChunks) {
 
 // Without line tracking the offsets, kinds and bytes stay; line and column
 // are 0.
-TEST_P(CommentCase, LibraryWithoutLinesKeepsOffsets) {
+TEST_P(CommentPositions, LibraryWithoutLinesKeepsOffsets) {
     const scan_result library = fed_records(GetParam().input, {5}, false);
     EXPECT_EQ(library.faults, "");
     EXPECT_EQ(library.records, without_lines(reference_records(GetParam().input).records));
@@ -118,7 +137,7 @@ TEST_P(CommentCase, LibraryWithoutLinesKeepsOffsets) {
 
 // Padding in front shifts every comment; the pieces meet every position
 // within a chunk.
-TEST_P(CommentCase, LibraryPositionsHoldAfterAnyPadding) {
+TEST_P(CommentPositions, LibraryPositionsHoldAfterAnyPadding) {
     for (std::size_t padding = 0; padding <= 70; ++padding) {
         const std::string input = std::string(padding, 'x') + "\n" + GetParam().input;
         const scan_result expected = reference_records(input);
@@ -130,7 +149,7 @@ TEST_P(CommentCase, LibraryPositionsHoldAfterAnyPadding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommentCase, ::testing::ValuesIn(comment_cases()),
+INSTANTIATE_TEST_SUITE_P(Table, CommentPositions, ::testing::ValuesIn(comment_cases()),
                          [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
 
 // Random text over the bytes that steer the scanner, weighted so that every
@@ -161,30 +180,38 @@ std::vector<std::size_t> random_chunking(std::mt19937_64& random) {
     return chunking;
 }
 
+constexpr text_mode both_modes[] = {text_mode::posix, text_mode::windows};
+
 TEST(FastPath, MatchesReferenceOnRandomText) {
     std::mt19937_64 random(20261213);
     std::uniform_int_distribution<std::size_t> short_length(0, 200);
-    for (int round = 0; round < 3000; ++round) {
-        const std::string input = random_source(random, short_length(random));
-        const std::string expected = scan(reference, input);
-        const auto chunking = random_chunking(random);
-        ASSERT_EQ(scan(fast, input, chunking), expected) << "round " << round;
+    for (const text_mode mode : both_modes) {
+        for (int round = 0; round < 3000; ++round) {
+            const std::string input = random_source(random, short_length(random));
+            const std::string expected = scan(reference, input, {}, mode);
+            const auto chunking = random_chunking(random);
+            ASSERT_EQ(scan(fast, input, chunking, mode), expected) << name_of(mode) << ", round " << round;
+        }
     }
 }
 
 // The library's comments and positions against the reference's, on the
-// bytes the stream layer delivers, fed in random chunks.
+// bytes the stream layer of each form delivers, fed in random chunks; every
+// fourth round without lines.
 TEST(Library, MatchesReferenceOnRandomText) {
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<std::size_t> short_length(0, 300);
-    for (int round = 0; round < 3000; ++round) {
-        const std::string input = random_source(random, short_length(random));
-        const scan_result expected = reference_records(input, random_chunking(random));
-        ASSERT_EQ(expected.faults, "") << "round " << round;
-        const scan_result library = fed_records(delivered(input), random_chunking(random), round % 4 != 0);
-        ASSERT_EQ(library.faults, "") << "round " << round;
-        ASSERT_EQ(library.records, round % 4 != 0 ? expected.records : without_lines(expected.records))
-            << "round " << round;
+    for (const text_mode mode : both_modes) {
+        for (int round = 0; round < 3000; ++round) {
+            const std::string input = random_source(random, short_length(random));
+            const scan_result expected = reference_records(input, random_chunking(random), mode);
+            ASSERT_EQ(expected.faults, "") << name_of(mode) << ", round " << round;
+            const bool track_lines = round % 4 != 0;
+            const scan_result library = fed_records(delivered(input, mode), random_chunking(random), track_lines);
+            ASSERT_EQ(library.faults, "") << name_of(mode) << ", round " << round;
+            ASSERT_EQ(library.records, track_lines ? expected.records : without_lines(expected.records))
+                << name_of(mode) << ", round " << round;
+        }
     }
 }
 
@@ -192,12 +219,14 @@ TEST(Library, MatchesReferenceOnLongRandomText) {
     std::mt19937_64 random(43);
     for (int round = 0; round < 6; ++round) {
         const std::string input = random_source(random, 3 * block + 5);
-        const scan_result expected = reference_records(input);
-        const std::string bytes = delivered(input);
-        for (const auto& chunking : {std::vector<std::size_t>{}, random_chunking(random)}) {
-            const scan_result library = fed_records(bytes, chunking);
-            ASSERT_EQ(library.faults, "") << "round " << round;
-            ASSERT_EQ(library.records, expected.records) << "round " << round;
+        for (const text_mode mode : both_modes) {
+            const scan_result expected = reference_records(input, {}, mode);
+            const std::string bytes = delivered(input, mode);
+            for (const auto& chunking : {std::vector<std::size_t>{}, random_chunking(random)}) {
+                const scan_result library = fed_records(bytes, chunking);
+                ASSERT_EQ(library.faults, "") << name_of(mode) << ", round " << round;
+                ASSERT_EQ(library.records, expected.records) << name_of(mode) << ", round " << round;
+            }
         }
     }
 }
@@ -222,7 +251,7 @@ TEST(Library, MatchesReferenceOnSystemHeaders) {
         ASSERT_GT(expected.records.size(), 10U) << name;
         for (const auto& chunking : {std::vector<std::size_t>{}, std::vector<std::size_t>{1},
                                      std::vector<std::size_t>{4093, 17}, random_chunking(random)}) {
-            const scan_result library = fed_records(delivered(input), chunking);
+            const scan_result library = fed_records(input, chunking);
             ASSERT_EQ(library.faults, "") << name;
             ASSERT_EQ(library.records, expected.records) << name;
         }
@@ -240,9 +269,12 @@ TEST(FastPath, MatchesReferenceAcrossBlockEdges) {
             // Neutral text up to the edge, so the edge falls in every state.
             std::string input = std::string(length - 64, 'a') + random_source(random, 64 + 16);
             input.erase(std::remove(input.begin(), input.end(), '\x1a'), input.end());
-            const std::string expected = scan(reference, input);
-            ASSERT_EQ(scan(fast, input), expected) << "length " << length;
-            ASSERT_EQ(scan(fast, input, random_chunking(random)), expected) << "length " << length;
+            for (const text_mode mode : both_modes) {
+                const std::string expected = scan(reference, input, {}, mode);
+                ASSERT_EQ(scan(fast, input, {}, mode), expected) << name_of(mode) << ", length " << length;
+                ASSERT_EQ(scan(fast, input, random_chunking(random), mode), expected)
+                    << name_of(mode) << ", length " << length;
+            }
         }
     }
 }
@@ -252,9 +284,11 @@ TEST(FastPath, MatchesReferenceOnLongRandomText) {
     for (int round = 0; round < 6; ++round) {
         std::string input = random_source(random, 3 * block + 5);
         input.erase(std::remove(input.begin(), input.end(), '\x1a'), input.end());
-        const std::string expected = scan(reference, input);
-        ASSERT_EQ(scan(fast, input), expected) << "round " << round;
-        ASSERT_EQ(scan(fast, input, random_chunking(random)), expected) << "round " << round;
+        for (const text_mode mode : both_modes) {
+            const std::string expected = scan(reference, input, {}, mode);
+            ASSERT_EQ(scan(fast, input, {}, mode), expected) << name_of(mode) << ", round " << round;
+            ASSERT_EQ(scan(fast, input, random_chunking(random), mode), expected) << name_of(mode) << ", round " << round;
+        }
     }
 }
 

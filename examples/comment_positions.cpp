@@ -46,7 +46,7 @@ int main() {
     while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stdin)) {
         scanner.feed({buffer, count});
     }
-    if (std::ferror(stdin)) {
+    if (std::ferror(stdin) != 0) {
         std::perror("comment_positions: read error");
         return 1;
     }

@@ -5,6 +5,7 @@
 // for each line of a comment that holds TODO, FIXME or XXX, where text is
 // that line of the comment without the spaces around it.
 
+#include <algorithm>
 #include <ccomments/ccomments.hpp>
 #include <fstream>
 #include <iostream>
@@ -15,12 +16,8 @@
 namespace {
 
 bool holds_marker(std::string_view text) {
-    for (const std::string_view marker : {"TODO", "FIXME", "XXX"}) {
-        if (text.find(marker) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::string_view markers[] = {"TODO", "FIXME", "XXX"};
+    return std::ranges::any_of(markers, [text](std::string_view marker) { return text.contains(marker); });
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -118,21 +118,18 @@ struct line_feeds {
     const char* last = nullptr;  // null when there are none
 };
 
-// Counts the LF bytes in [p, end). With SSE2, 16 bytes a step: the matches
-// are summed per lane for up to 255 steps, then across lanes; the last LF is
-// searched for afterwards, from the end, where it
-// usually is a line's length away.
+// Counts the LF bytes in [p, end). With SSE2, 16 bytes a step: each match
+// becomes a 1 in its lane, and the lanes are summed in two halves. The last LF
+// is searched for afterwards, from the end, where it usually is a line's
+// length away.
 inline line_feeds count_line_feeds(const char* p, const char* const end) {
     line_feeds found;
 #ifdef CCOMMENTS_HAVE_SSE2
     const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        __m128i lane_counts = _mm_setzero_si128();
-        for (int step = 0; step < 255 && end - p >= 16; ++step, p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            lane_counts = _mm_sub_epi8(lane_counts, _mm_cmpeq_epi8(bytes, lf));
-        }
-        const __m128i sums = _mm_sad_epu8(lane_counts, _mm_setzero_si128());
+    const __m128i one = _mm_set1_epi8(1);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i sums = _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(bytes, lf), one), _mm_setzero_si128());
         found.count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                        static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }

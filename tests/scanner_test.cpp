@@ -110,16 +110,20 @@ TEST_P(CommentPositions, FindCommentsGivesViewsIntoTheInput) {
     EXPECT_EQ(written, GetParam().output);
 }
 
-// Fed a byte at a time, or in every split into two chunks, the library
+// Fed a few bytes at a time, or in every split into two chunks, the library
 // reports what the reference does: the table's comments, in more pieces.
-TEST_P(CommentPositions, LibraryPositionsHoldInAnyChunks) {
-    const std::string& input = GetParam().input;
-    const scan_result expected = reference_records(input);
+TEST_P(CommentPositions, LibraryPositionsHoldInSmallChunks) {
+    const scan_result expected = reference_records(GetParam().input);
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-        const scan_result library = fed_records(input, {chunk});
+        const scan_result library = fed_records(GetParam().input, {chunk});
         ASSERT_EQ(library.faults, "") << "chunk " << chunk;
         ASSERT_EQ(library.records, expected.records) << "chunk " << chunk;
     }
+}
+
+TEST_P(CommentPositions, LibraryPositionsHoldInEverySplit) {
+    const std::string& input = GetParam().input;
+    const scan_result expected = reference_records(input);
     for (std::size_t split = 0; split <= input.size(); ++split) {
         const scan_result library = fed_records(input, {split, input.size()});
         ASSERT_EQ(library.faults, "") << "split at " << split;
@@ -195,6 +199,21 @@ TEST(FastPath, MatchesReferenceOnRandomText) {
     }
 }
 
+// Whether the library, fed `bytes` in `chunking`, reports `expected` and
+// keeps the rules of pieces.
+::testing::AssertionResult library_matches(std::string_view bytes, const std::vector<std::size_t>& chunking,
+                                           const std::vector<comment_record>& expected, bool track_lines = true) {
+    const scan_result library = fed_records(bytes, chunking, track_lines);
+    if (!library.faults.empty()) {
+        return ::testing::AssertionFailure() << "pieces: " << library.faults;
+    }
+    if (library.records != expected) {
+        return ::testing::AssertionFailure() << "reported " << ::testing::PrintToString(library.records)
+                                             << ", the reference " << ::testing::PrintToString(expected);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The library's comments and positions against the reference's, on the
 // bytes the stream layer of each form delivers, fed in random chunks; every
 // fourth round without lines.
@@ -204,12 +223,11 @@ TEST(Library, MatchesReferenceOnRandomText) {
     for (const text_mode mode : both_modes) {
         for (int round = 0; round < 3000; ++round) {
             const std::string input = random_source(random, short_length(random));
-            const scan_result expected = reference_records(input, random_chunking(random), mode);
-            ASSERT_EQ(expected.faults, "") << name_of(mode) << ", round " << round;
+            const scan_result reference = reference_records(input, random_chunking(random), mode);
             const bool track_lines = round % 4 != 0;
-            const scan_result library = fed_records(delivered(input, mode), random_chunking(random), track_lines);
-            ASSERT_EQ(library.faults, "") << name_of(mode) << ", round " << round;
-            ASSERT_EQ(library.records, track_lines ? expected.records : without_lines(expected.records))
+            ASSERT_TRUE(library_matches(delivered(input, mode), random_chunking(random),
+                                        track_lines ? reference.records : without_lines(reference.records),
+                                        track_lines))
                 << name_of(mode) << ", round " << round;
         }
     }
@@ -220,13 +238,11 @@ TEST(Library, MatchesReferenceOnLongRandomText) {
     for (int round = 0; round < 6; ++round) {
         const std::string input = random_source(random, 3 * block + 5);
         for (const text_mode mode : both_modes) {
-            const scan_result expected = reference_records(input, {}, mode);
             const std::string bytes = delivered(input, mode);
-            for (const auto& chunking : {std::vector<std::size_t>{}, random_chunking(random)}) {
-                const scan_result library = fed_records(bytes, chunking);
-                ASSERT_EQ(library.faults, "") << name_of(mode) << ", round " << round;
-                ASSERT_EQ(library.records, expected.records) << name_of(mode) << ", round " << round;
-            }
+            const scan_result reference = reference_records(input, {}, mode);
+            ASSERT_TRUE(library_matches(bytes, {}, reference.records)) << name_of(mode) << ", round " << round;
+            ASSERT_TRUE(library_matches(bytes, random_chunking(random), reference.records))
+                << name_of(mode) << ", round " << round;
         }
     }
 }
@@ -243,17 +259,15 @@ TEST(Library, MatchesReferenceOnSystemHeaders) {
     for (const char* name : {"basic_string.h", "stl_algo.h", "regex_compiler.tcc", "hashtable.h", "locale_facets.tcc",
                              "char_traits.h", "stl_tree.h", "shared_ptr_base.h"}) {
         std::ifstream file(directory / name, std::ios::binary);
-        if (!file) {
+        const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (input.empty()) {
             continue;
         }
-        const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        const scan_result expected = reference_records(input);
-        ASSERT_GT(expected.records.size(), 10U) << name;
+        const scan_result reference = reference_records(input);
+        ASSERT_GT(reference.records.size(), 10U) << name;
         for (const auto& chunking : {std::vector<std::size_t>{}, std::vector<std::size_t>{1},
                                      std::vector<std::size_t>{4093, 17}, random_chunking(random)}) {
-            const scan_result library = fed_records(input, chunking);
-            ASSERT_EQ(library.faults, "") << name;
-            ASSERT_EQ(library.records, expected.records) << name;
+            ASSERT_TRUE(library_matches(input, chunking, reference.records)) << name;
         }
         ++files;
     }

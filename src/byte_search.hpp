@@ -34,6 +34,20 @@ inline unsigned lowest_bit(unsigned mask) {
 #endif
 }
 
+// Returns the index of the highest set bit of a non-zero mask.
+inline unsigned highest_bit(unsigned mask) {
+#if defined(__GNUC__) || defined(__clang__)
+    return 31U - static_cast<unsigned>(__builtin_clz(mask));
+#else
+    unsigned index = 31;
+    while ((mask & 0x80000000U) == 0) {
+        mask <<= 1U;
+        --index;
+    }
+    return index;
+#endif
+}
+
 // Returns the index of the lowest set bit of a 64-bit mask given as two halves,
 // not both zero.
 inline unsigned lowest_bit(unsigned low, unsigned high) { return low != 0 ? lowest_bit(low) : 32 + lowest_bit(high); }
@@ -112,24 +126,48 @@ private:
 template <typename... Members>
 byte_set(Members...) -> byte_set<sizeof...(Members)>;
 
+// The last LF in [begin, end), which holds one; with SSE2, 16 bytes a step
+// from the end.
+inline const char* find_last_line_feed(const char* begin, const char* end) {
+#ifdef CCOMMENTS_HAVE_SSE2
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - begin >= 16; end -= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        if (mask != 0) {
+            return end - 16 + highest_bit(mask);
+        }
+    }
+#endif
+    do {
+        --end;
+    } while (*end != '\n');
+    return end;
+}
+
 // The LF bytes of a range: how many, and where the last one stands.
 struct line_feeds {
     std::size_t count = 0;
     const char* last = nullptr;  // null when there are none
 };
 
-// Counts the LF bytes in [p, end). With SSE2, 16 bytes a step: each match
-// becomes a 1 in its lane, and the lanes are summed in two halves. The last LF
-// is searched for afterwards, from the end, where it usually is a line's
+// Counts the LF bytes in [p, end). With SSE2, 16 bytes a step: a match is -1
+// in its lane, so subtracting the comparison counts it; the byte-wide counts
+// are summed across lanes before they can overflow, every 255 steps. The last
+// LF is searched for afterwards, from the end, where it usually is a line's
 // length away.
 inline line_feeds count_line_feeds(const char* p, const char* const end) {
+    const char* const begin = p;
     line_feeds found;
 #ifdef CCOMMENTS_HAVE_SSE2
     const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i one = _mm_set1_epi8(1);
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i sums = _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(bytes, lf), one), _mm_setzero_si128());
+    while (end - p >= 16) {
+        __m128i lane_counts = _mm_setzero_si128();
+        for (int step = 0; step < 255 && end - p >= 16; ++step, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lane_counts = _mm_sub_epi8(lane_counts, _mm_cmpeq_epi8(bytes, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(lane_counts, _mm_setzero_si128());
         found.count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                        static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
@@ -138,11 +176,7 @@ inline line_feeds count_line_feeds(const char* p, const char* const end) {
         found.count += *p == '\n' ? 1 : 0;
     }
     if (found.count != 0) {
-        const char* last = end - 1;
-        while (*last != '\n') {
-            --last;
-        }
-        found.last = last;
+        found.last = find_last_line_feed(begin, end);
     }
     return found;
 }

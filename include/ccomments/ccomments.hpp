@@ -128,7 +128,9 @@ struct scanner_options {
     bool track_lines = false;  // fill in the line and column of each comment
 };
 
-// The streaming scanner: feed it the input, then finish it.
+// The streaming scanner: feed it the input, then finish it. It holds a
+// reference to its handler, and a few hundred bytes of its own. A scanner
+// moved from may only be assigned to or destroyed.
 class scanner {
 public:
     explicit scanner(comment_handler& handler, scanner_options options = {});

@@ -25,8 +25,9 @@
 // encoding: the scanner sees bytes.
 //
 // The input is taken as given: an LF is a line end, and a CR is an ordinary
-// byte (the program on Windows feeds its input after the text-mode
-// translation, CR LF to LF; elsewhere it feeds the bytes of the file).
+// byte. (The program on Windows feeds the scanner its input after the
+// text-mode translation, CR LF to LF and Ctrl-Z as the end; elsewhere it feeds
+// the bytes of the file.)
 //
 // Streaming
 // ---------
@@ -38,15 +39,19 @@
 // however long the input or its comments: a comment longer than a chunk
 // arrives in as many pieces as the chunks it spans.
 //
+// This writes the comments on stdin as the program does, each after its line
+// number:
+//
 //     struct printer final : ccomments::comment_handler {
 //         void on_piece(const ccomments::comment_piece& piece) override {
-//             if (piece.first) std::printf("line %llu: ", (unsigned long long)piece.start.line);
+//             if (piece.first) std::printf("%llu: ", (unsigned long long)piece.start.line);
 //             std::fwrite(piece.text.data(), 1, piece.text.size(), stdout);
-//             if (piece.last) std::putchar('\n');
+//             if (piece.last && piece.kind == ccomments::comment_kind::block) std::putchar('\n');
 //         }
 //     };
 //     printer handler;
 //     ccomments::scanner scanner(handler, {.track_lines = true});
+//     static char buffer[65536];
 //     while (std::size_t count = std::fread(buffer, 1, sizeof buffer, stdin))
 //         scanner.feed({buffer, count});
 //     scanner.finish();
@@ -56,9 +61,10 @@
 // A comment's position is that of its opening "/": the byte offset from the
 // start of the input (0-based), and, when lines are tracked, its line and
 // column (both 1-based; the column counts bytes, so a tab or a UTF-8 sequence
-// counts as its number of bytes). Line numbers count LF bytes before the
-// comment. Tracking lines costs one extra search for LF over the input; it is
-// off unless asked for, and costs nothing then.
+// counts as its number of bytes). A comment's line is one more than the
+// number of LF bytes before it. Tracking lines costs one more pass over the
+// input, counting LF bytes; it is off unless asked for, and costs nothing
+// then.
 //
 // What a comment's bytes are
 // --------------------------

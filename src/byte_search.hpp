@@ -151,25 +151,48 @@ struct line_feeds {
     const char* last = nullptr;  // null when there are none
 };
 
-// Counts the LF bytes in [p, end). With SSE2, 16 bytes a step: a match is -1
+// Counts the LF bytes in [p, end). With SSE2, 64 bytes a step: a match is -1
 // in its lane, so subtracting the comparison counts it; the byte-wide counts
-// are summed across lanes before they can overflow, every 255 steps. The last
-// LF is searched for afterwards, from the end, where it usually is a line's
-// length away.
+// are summed across lanes before they can overflow. Then 16 bytes a step, and
+// the rest in the last 16 bytes of the range, with the bytes counted already
+// masked out; a range shorter than 16 bytes a byte at a time. The last LF is searched for afterwards, from the end, where it usually
+// is a line's length away.
 inline line_feeds count_line_feeds(const char* p, const char* const end) {
     const char* const begin = p;
     line_feeds found;
 #ifdef CCOMMENTS_HAVE_SSE2
     const __m128i lf = _mm_set1_epi8('\n');
-    while (end - p >= 16) {
-        __m128i lane_counts = _mm_setzero_si128();
-        for (int step = 0; step < 255 && end - p >= 16; ++step, p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            lane_counts = _mm_sub_epi8(lane_counts, _mm_cmpeq_epi8(bytes, lf));
-        }
+    const auto matches = [lf](const char* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf);
+    };
+    const auto add_lanes = [&found](__m128i lane_counts) {
         const __m128i sums = _mm_sad_epu8(lane_counts, _mm_setzero_si128());
         found.count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                        static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    };
+    while (end - p >= 64) {
+        // Each step adds at most 4 to a lane, which holds up to 255.
+        __m128i lane_counts = _mm_setzero_si128();
+        for (int step = 0; step < 63 && end - p >= 64; ++step, p += 64) {
+            lane_counts = _mm_sub_epi8(lane_counts, matches(p));
+            lane_counts = _mm_sub_epi8(lane_counts, matches(p + 16));
+            lane_counts = _mm_sub_epi8(lane_counts, matches(p + 32));
+            lane_counts = _mm_sub_epi8(lane_counts, matches(p + 48));
+        }
+        add_lanes(lane_counts);
+    }
+    if (end - begin >= 16) {
+        __m128i lane_counts = _mm_setzero_si128();
+        for (; end - p >= 16; p += 16) {
+            lane_counts = _mm_sub_epi8(lane_counts, matches(p));
+        }
+        // The last 16 bytes of the range, without those counted already.
+        const __m128i lane_index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i uncounted =
+            _mm_cmpgt_epi8(lane_index, _mm_set1_epi8(static_cast<char>(15 - (end - p))));
+        lane_counts = _mm_sub_epi8(lane_counts, _mm_and_si128(matches(end - 16), uncounted));
+        add_lanes(lane_counts);
+        p = end;
     }
 #endif
     for (; p != end; ++p) {

@@ -17,9 +17,11 @@ endfunction()
 compress(${root}/${CPACK_CCOMMENTS_MAN_DIR}/man1/ccomments.1)
 
 # The licence in Debian's machine-readable copyright format, where MIT is
-# called Expat: the text after the title and the copyright line, each line
-# indented, each empty line a lone ".".
+# called Expat: the holders from its copyright line, then the text after that
+# line, each line indented, each empty line a lone ".".
 file(READ ${CPACK_RESOURCE_FILE_LICENSE} license_text)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${license_text}")
+set(copyright_holders "${CMAKE_MATCH_1}")
 string(FIND "${license_text}" "Permission" start)
 string(SUBSTRING "${license_text}" ${start} -1 license_text)
 string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
@@ -29,7 +31,7 @@ file(WRITE ${doc_dir}/copyright
 Upstream-Name: ${CPACK_PACKAGE_NAME}
 
 Files: *
-Copyright: 2026 The ccomments authors
+Copyright: ${copyright_holders}
 License: Expat
 ${license_text}")
 

@@ -15,8 +15,8 @@
 // the chunk itself. At the end of input a missing byte counts as end of input.
 //
 // Lines, when tracked, are counted lazily: LF bytes are counted from where
-// counting stopped up to each comment's start, and through the end of each
-// chunk, so the scan itself never looks at them.
+// counting stopped up to each comment's start, and up to where each feed's
+// scan stopped, so the scan itself never looks at them.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "byte_buffer.hpp"
 #include "byte_search.hpp"
 #include "scanner.hpp"
 #include "trigraph.hpp"
@@ -238,7 +239,7 @@ void block_scanner::step_line_comment(const char*& p) {
 }  // namespace
 
 void extract_comments(text_input& input, text_output& output) {
-    const auto storage = std::make_unique_for_overwrite<char[]>(carry_room + block_size);
+    const auto storage = make_byte_buffer(carry_room + block_size);
     char* const block = storage.get() + carry_room;
     block_scanner scanner(output);
     std::size_t carried = 0;

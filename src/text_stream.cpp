@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_buffer.hpp"
 #include "byte_search.hpp"  // lowest_bit, CCOMMENTS_HAVE_SSE2
 
 namespace ccomments {
@@ -54,7 +55,7 @@ std::size_t expand_line_feeds(const char* in, std::size_t count, char* out) {
 }  // namespace
 
 text_output::text_output(byte_sink& sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
+    : sink_(sink), buffer_(make_byte_buffer(capacity)) {}
 
 void text_output::write(const char* bytes, std::size_t count) {
     while (count != 0) {
@@ -160,7 +161,7 @@ std::size_t text_input::decode(char* bytes, std::size_t count) {
 }
 
 char_input::char_input(text_input& input)
-    : input_(input), buffer_(std::make_unique_for_overwrite<char[]>(char_input_capacity)) {}
+    : input_(input), buffer_(make_byte_buffer(char_input_capacity)) {}
 
 int char_input::refill() {
     filled_ = input_.read({buffer_.get(), char_input_capacity});

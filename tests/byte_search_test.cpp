@@ -1,0 +1,78 @@
+// The byte search in the form this build compiles (SSE2, NEON or the table
+// walk) against the plain meaning of "the first member": every member at every
+// position of every length up to a few 64-byte steps, so that each lane of each
+// step, the steps' edges and the byte-by-byte tail all find it.
+
+#include "byte_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace ccomments::testing {
+namespace {
+
+constexpr std::size_t longest = 200;
+
+// Bytes that are not members but share most bits with them: each member with
+// its top bit or its lowest bit flipped, and 0x00 and 0xFF.
+std::string near_misses(const std::string& members) {
+    std::string candidates(std::string("\0\xff", 2));
+    for (const char member : members) {
+        candidates += static_cast<char>(member ^ '\x80');
+        candidates += static_cast<char>(member ^ '\x01');
+    }
+    std::string filler;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(filler),
+                 [&](char byte) { return members.find(byte) == std::string::npos; });
+    return filler;
+}
+
+// The search must return the first of several members, and must not read
+// past `end`: each text is a vector of exactly its length, so the sanitizer
+// build catches a read beyond it.
+template <std::size_t Size>
+void expect_first_member_found(const byte_set<Size>& set, const std::string& members) {
+    const std::string filler = near_misses(members);
+    for (std::size_t length = 0; length <= longest; ++length) {
+        std::vector<char> text(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            text[i] = filler[i % filler.size()];
+        }
+        const char* const begin = text.data();
+        const char* const end = begin + length;
+        ASSERT_EQ(set.find(begin, end), end) << "length " << length << ", no member";
+        for (const char member : members) {
+            for (std::size_t position = 0; position < length; ++position) {
+                std::vector<char> with_member = text;
+                with_member[position] = member;
+                // Another member behind it, in the same step or a later one.
+                const std::size_t later = position + 1 + (length - position) / 2;
+                if (later < length) {
+                    with_member[later] = members[0];
+                }
+                const char* const found = set.find(with_member.data(), with_member.data() + length);
+                ASSERT_EQ(found - with_member.data(), static_cast<std::ptrdiff_t>(position))
+                    << "length " << length << ", member " << static_cast<int>(member);
+            }
+        }
+    }
+}
+
+TEST(ByteSet, FindsTheFirstOfThreeMembers) {
+    expect_first_member_found(byte_set{'"', '\\', '?'}, "\"\\?");
+}
+
+TEST(ByteSet, FindsTheFirstOfFourMembers) {
+    expect_first_member_found(byte_set{'"', '\'', '/', '?'}, "\"'/?");
+}
+
+TEST(ByteSet, FindsMembersWithTheTopBitSet) {
+    expect_first_member_found(byte_set{'\x80', '\xff'}, "\x80\xff");
+}
+
+}  // namespace
+}  // namespace ccomments::testing

@@ -12,6 +12,18 @@
 #include <string>
 #include <vector>
 
+// The tests below run the vector form wherever the processor has one.
+#ifndef CCOMMENTS_PORTABLE
+#if defined(__x86_64__) && !defined(CCOMMENTS_HAVE_SSE2)
+#error "x86-64 builds search with SSE2"
+#endif
+#if defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(CCOMMENTS_HAVE_NEON)
+#error "64-bit ARM builds search with NEON"
+#endif
+#elif defined(CCOMMENTS_HAVE_SSE2) || defined(CCOMMENTS_HAVE_NEON)
+#error "the portable build compiles no vector code"
+#endif
+
 namespace ccomments::testing {
 namespace {
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Measures the program against cat and against its byte-at-a-time twin, and
-# prints the ratios. Needs hyperfine, python3 and GNU time
-# (apt-get install hyperfine python3 time).
+# Measures the program against cat, wc -l and its byte-at-a-time twin, and
+# prints the ratios. Needs hyperfine, python3, GNU time and valgrind
+# (apt-get install hyperfine python3 time valgrind).
 #
 #   bench/run.sh [ROUNDS]
 #
 # Throughput: each command reads the corpus (>= 200 MB) from a file and writes
-# into a pipe, as users run it. Rounds of a few runs of each command alternate,
-# and the medians over all rounds are compared.
+# into a pipe, as users run it, and then to /dev/null, against wc -l, which
+# reads every byte and writes nothing. Rounds of a few runs of each command
+# alternate, and the medians over all rounds are compared.
+# Instructions per byte: callgrind on the first 40 MB of the corpus, a count
+# that does not depend on what else the machine is doing.
+# Hard inputs: 50 MB of one short pattern repeated, against the reference.
 # Start-up: 300 runs on a 20 KB source file.
 # Memory: peak RSS on the corpus against peak RSS on empty input.
 set -euo pipefail
@@ -28,7 +32,7 @@ head -c 20480 "$corpus" > "$small"
 
 medians() {  # prints "name median_seconds" for each command in the JSON files
     python3 - "$@" <<'PY'
-import json, statistics, sys
+import json, sys
 times = {}
 for path in sys.argv[1:]:
     for result in json.load(open(path))["results"]:
@@ -50,6 +54,55 @@ awk '{t[$3]=$1} END {
     printf "ccomments / cat       = %.2f  (target <= 1.50)\n", t["ccomments"] / t["cat"]
     printf "reference / cat       = %.2f\n", t["reference"] / t["cat"]
     printf "reference / ccomments = %.2f\n", t["reference"] / t["ccomments"] }' "$work/throughput.txt"
+
+echo "== to /dev/null against wc -l, $rounds rounds"
+for round in $(seq "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/devnull-$round.json" \
+        -n wc "sh -c 'wc -l < $corpus > /dev/null'" \
+        -n ccomments "sh -c '$program < $corpus > /dev/null'" >/dev/null
+done
+medians "$work"/devnull-*.json | tee "$work/devnull.txt"
+awk '{t[$3]=$1} END { printf "ccomments / wc -l = %.2f\n", t["ccomments"] / t["wc"] }' "$work/devnull.txt"
+
+echo "== instructions per byte (callgrind, first 40 MB of the corpus)"
+slice=$work/slice.c
+[ -s "$slice" ] || head -c 40000000 "$corpus" > "$slice"
+instructions() {  # instructions of one run of "$@" on the slice
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" < "$slice" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : //p'
+}
+program_instructions=$(instructions "$program")
+wc_instructions=$(instructions wc -l)
+awk -v p="$program_instructions" -v w="$wc_instructions" -v n="$(stat -c %s "$slice")" \
+    'BEGIN { printf "ccomments %.3f, wc -l %.3f instructions per byte\n", p / n, w / n }'
+
+echo "== hard inputs: 50 MB of one pattern repeated, user time, against the reference"
+hard_input() {  # name pattern: writes the pattern repeated to 50 MB
+    python3 -c 'import sys; p = sys.argv[2].encode().decode("unicode_escape").encode("latin-1"); n = 50_000_000
+open(sys.argv[1], "wb").write(p * (n // len(p)))' "$work/hard-$1.c" "$2"
+}
+hard_input question '?'
+hard_input char "'a'"
+hard_input string '"\\""'
+hard_input block '/**/'
+hard_input line '//\n'
+hard_input slash '/'
+hard_input star_slash '*/'
+hard_input trigraph_backslash '"??/"'
+for name in question char string block line slash star_slash trigraph_backslash; do
+    input=$work/hard-$name.c
+    hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/hard-$name.json" \
+        -n ccomments "sh -c '$program < $input > /dev/null'" \
+        -n reference "sh -c '$reference < $input > /dev/null'" >/dev/null
+    python3 - "$work/hard-$name.json" "$name" "$(stat -c %s "$input")" <<'PY'
+import json, sys
+results = {r["command"]: r["user"] for r in json.load(open(sys.argv[1]))["results"]}
+size = int(sys.argv[3])
+print(f"{sys.argv[2]:20} ccomments {size / results['ccomments'] / 1e6:8.0f} MB/s user, "
+      f"reference {size / results['reference'] / 1e6:6.0f} MB/s, reference / ccomments = "
+      f"{results['reference'] / results['ccomments']:.1f}")
+PY
+done
 
 echo "== start-up: 300 runs on a 20 KB file (each run through sh; 'sh' alone shows its share)"
 hyperfine -N --style none --warmup 20 --runs 300 --export-json "$work/startup.json" \

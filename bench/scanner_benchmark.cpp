@@ -69,8 +69,8 @@ void scan_text(benchmark::State& state, ccomments::comment_extractor extract, co
     for (auto _ : state) {
         memory_source source(input);
         discarding_sink sink;
-        ccomments::text_input text_in(source);
-        ccomments::text_output text_out(sink);
+        ccomments::text_input text_in(source, ccomments::native_text_mode);
+        ccomments::text_output text_out(sink, ccomments::native_text_mode);
         extract(text_in, text_out);
         text_out.flush();
     }

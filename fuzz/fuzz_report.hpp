@@ -22,19 +22,19 @@ inline void print_escaped(const char* label, const std::string& bytes) {
     std::fputs("\"\n", stderr);
 }
 
-inline void expect_same(const char* what, const std::string& actual, const std::string& expected) {
+inline void expect_same(const std::string& what, const std::string& actual, const std::string& expected) {
     if (actual == expected) {
         return;
     }
-    std::fprintf(stderr, "mismatch: %s\n", what);
+    std::fprintf(stderr, "mismatch: %s\n", what.c_str());
     print_escaped("expected", expected);
     print_escaped("actual  ", actual);
     std::abort();
 }
 
-inline void expect_true(const char* what, bool condition) {
+inline void expect_true(const std::string& what, bool condition) {
     if (!condition) {
-        std::fprintf(stderr, "failed: %s\n", what);
+        std::fprintf(stderr, "failed: %s\n", what.c_str());
         std::abort();
     }
 }

@@ -1,9 +1,10 @@
 // Fuzz target: the block scanner against the byte-at-a-time reference, on the
-// same bytes read at once and split into the reads the input chooses. Any
-// difference aborts with both outputs.
+// same bytes read at once and split into the reads the input chooses, through
+// the streams of each platform form. Any difference aborts with both outputs.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fuzz_input.hpp"
 #include "fuzz_report.hpp"
@@ -14,11 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     using namespace ccomments;
     using namespace ccomments::fuzzing;
     const fuzz_input input = parse_fuzz_input(bytes, size);
-    const std::string reference = testing::scan(extract_comments_reference, input.data);
-    expect_same("reference, split into reads", testing::scan(extract_comments_reference, input.data, input.chunk_sizes),
-                reference);
-    expect_same("fast path", testing::scan(extract_comments, input.data), reference);
-    expect_same("fast path, split into reads", testing::scan(extract_comments, input.data, input.chunk_sizes),
-                reference);
+    for (const text_mode mode : {text_mode::posix, text_mode::windows}) {
+        const auto label = [mode](const char* what) { return std::string(testing::name_of(mode)) + ": " + what; };
+        const std::string reference = testing::scan(extract_comments_reference, input.data, {}, mode);
+        expect_same(label("reference, split into reads"),
+                    testing::scan(extract_comments_reference, input.data, input.chunk_sizes, mode), reference);
+        expect_same(label("fast path"), testing::scan(extract_comments, input.data, {}, mode), reference);
+        expect_same(label("fast path, split into reads"),
+                    testing::scan(extract_comments, input.data, input.chunk_sizes, mode), reference);
+    }
     return 0;
 }

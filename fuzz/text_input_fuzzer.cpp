@@ -1,9 +1,11 @@
-// Fuzz target: the text-mode stream layer. The raw bytes, split into the reads
-// the input chooses and taken through a read buffer of the size it chooses,
-// must decode exactly as one read of everything does, and as the rules say:
-// CR LF to LF, a lone CR kept, nothing from a Ctrl-Z on; a read error after
-// the bytes must end them the same way, and be reported. The decoded text
-// then goes back out through text_output, which must write each LF as CR LF.
+// Fuzz target: the stream layer in both forms. The raw bytes, split into the
+// reads the input chooses and taken through a read buffer of the size it
+// chooses, must decode exactly as one read of everything does, and as the
+// rules of the form say: unchanged for posix; for windows CR LF to LF, a lone
+// CR kept, nothing from a Ctrl-Z on. A read error after the bytes must end
+// them the same way, and be reported. The decoded text then goes back out
+// through text_output, which must write it unchanged (posix) or with each LF
+// as CR LF (windows).
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +25,10 @@ using namespace ccomments;
 using namespace ccomments::fuzzing;
 
 // The input rules one byte at a time, with the whole input in view.
-std::string decode_by_rule(const std::string& raw) {
+std::string decode_by_rule(const std::string& raw, text_mode mode) {
+    if (mode == text_mode::posix) {
+        return raw;
+    }
     std::string decoded;
     for (std::size_t i = 0; i < raw.size() && raw[i] != ctrl_z; ++i) {
         if (raw[i] != carriage_return || i + 1 == raw.size() || raw[i + 1] != line_feed) {
@@ -42,9 +47,9 @@ struct decode_result {
 // Reads everything; after the raw bytes the source ends, or fails with
 // `error`.
 decode_result decode_in_blocks(const std::string& raw, const std::vector<std::size_t>& chunk_sizes,
-                               std::size_t buffer_size, int error = 0) {
+                               std::size_t buffer_size, text_mode mode, int error = 0) {
     testing::memory_source source(raw, chunk_sizes, error);
-    text_input input(source);
+    text_input input(source, mode);
     std::vector<char> buffer(buffer_size);
     decode_result result;
     while (const std::size_t count = input.read(buffer)) {
@@ -57,9 +62,9 @@ decode_result decode_in_blocks(const std::string& raw, const std::vector<std::si
     return result;
 }
 
-std::string decode_by_char(const std::string& raw, const std::vector<std::size_t>& chunk_sizes) {
+std::string decode_by_char(const std::string& raw, const std::vector<std::size_t>& chunk_sizes, text_mode mode) {
     testing::memory_source source(raw, chunk_sizes);
-    text_input input(source);
+    text_input input(source, mode);
     char_input chars(input);
     std::string decoded;
     for (int c = chars.get(); c >= 0; c = chars.get()) {
@@ -70,9 +75,9 @@ std::string decode_by_char(const std::string& raw, const std::vector<std::size_t
 }
 
 // Writes `text` in pieces of the chunk sizes, by turns through write and put.
-std::string encode_in_pieces(const std::string& text, const std::vector<std::size_t>& chunk_sizes) {
+std::string encode_in_pieces(const std::string& text, const std::vector<std::size_t>& chunk_sizes, text_mode mode) {
     testing::string_sink sink;
-    text_output output(sink);
+    text_output output(sink, mode);
     std::size_t offset = 0;
     for (std::size_t piece = 0; offset < text.size(); ++piece) {
         const std::size_t wanted = chunk_sizes.empty() ? text.size() : chunk_sizes[piece % chunk_sizes.size()];
@@ -90,27 +95,34 @@ std::string encode_in_pieces(const std::string& text, const std::vector<std::siz
     return sink.written;
 }
 
+void check_form(const fuzz_input& input, text_mode mode) {
+    const auto label = [mode](const char* what) { return std::string(testing::name_of(mode)) + ": " + what; };
+    const std::string expected = decode_by_rule(input.data, mode);
+    const bool ends_at_ctrl_z = mode == text_mode::windows && input.data.find(ctrl_z) != std::string::npos;
+
+    const decode_result one_shot = decode_in_blocks(input.data, {}, input.data.size() + 2, mode);
+    expect_same(label("one read"), one_shot.text, expected);
+    const decode_result split = decode_in_blocks(input.data, input.chunk_sizes, input.buffer_size, mode);
+    expect_same(label("split into reads"), split.text, expected);
+    // Past a Ctrl-Z the source is never asked again; otherwise exactly once
+    // to learn that it has ended.
+    expect_true(label("reads after the end"), split.reads_after_end == (ends_at_ctrl_z ? 0U : 1U));
+    // A failing read ends the input like its end does, a held CR included,
+    // and is reported unless a Ctrl-Z ended the input first.
+    const decode_result failed = decode_in_blocks(input.data, input.chunk_sizes, input.buffer_size, mode, EIO);
+    expect_same(label("split into reads, then a read error"), failed.text, expected);
+    expect_true(label("the read error is reported"), failed.error == (ends_at_ctrl_z ? 0 : EIO));
+    expect_same(label("char_input"), decode_by_char(input.data, input.chunk_sizes, mode), expected);
+
+    expect_same(label("text_output"), encode_in_pieces(expected, input.chunk_sizes, mode),
+                testing::as_written(expected, mode));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const fuzz_input input = parse_fuzz_input(bytes, size);
-    const std::string expected = decode_by_rule(input.data);
-    const bool ends_at_ctrl_z = input.data.find(ctrl_z) != std::string::npos;
-
-    const decode_result one_shot = decode_in_blocks(input.data, {}, input.data.size() + 2);
-    expect_same("one read", one_shot.text, expected);
-    const decode_result split = decode_in_blocks(input.data, input.chunk_sizes, input.buffer_size);
-    expect_same("split into reads", split.text, expected);
-    // Past a Ctrl-Z the source is never asked again; otherwise exactly once
-    // to learn that it has ended.
-    expect_true("reads after the end", split.reads_after_end == (ends_at_ctrl_z ? 0U : 1U));
-    // A failing read ends the input like its end does, a held CR included,
-    // and is reported unless a Ctrl-Z ended the input first.
-    const decode_result failed = decode_in_blocks(input.data, input.chunk_sizes, input.buffer_size, EIO);
-    expect_same("split into reads, then a read error", failed.text, expected);
-    expect_true("the read error is reported", failed.error == (ends_at_ctrl_z ? 0 : EIO));
-    expect_same("char_input", decode_by_char(input.data, input.chunk_sizes), expected);
-
-    expect_same("text_output", encode_in_pieces(expected, input.chunk_sizes), testing::with_crlf(expected));
+    check_form(input, text_mode::posix);
+    check_form(input, text_mode::windows);
     return 0;
 }

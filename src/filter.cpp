@@ -9,17 +9,14 @@ namespace {
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 
-}  // namespace
-
-int run_filter(comment_extractor extract) {
-    use_binary_standard_streams();
-    descriptor_source source(standard_input);
+// Runs `produce` with standard output as a text stream, then flushes and
+// closes it. Returns 0, or 1 after reporting a failed write.
+template <typename Producer>
+int write_standard_output(Producer produce) {
     descriptor_sink sink(standard_output);
-    text_input input(source);
-    text_output output(sink);
-    input.tie(output);
     try {
-        extract(input, output);
+        text_output output(sink, native_text_mode);
+        produce(output);
         output.flush();
     } catch (const write_error& failure) {
         report_error("write error", failure.error);
@@ -29,12 +26,33 @@ int run_filter(comment_extractor extract) {
         report_error("write error", error);
         return 1;
     }
+    return 0;
+}
+
+}  // namespace
+
+int run_filter(comment_extractor extract) {
+    use_binary_standard_streams();
+    descriptor_source source(standard_input);
+    text_input input(source, native_text_mode);
+    const int write_status = write_standard_output([&](text_output& output) {
+        input.tie(output);
+        extract(input, output);
+    });
+    if (write_status != 0) {
+        return write_status;
+    }
     // The comments found before a failed read are out by now.
     if (input.error() != 0) {
         report_error("read error", input.error());
         return 1;
     }
     return 0;
+}
+
+int print(std::string_view text) {
+    use_binary_standard_streams();
+    return write_standard_output([text](text_output& output) { output.write(text.data(), text.size()); });
 }
 
 }  // namespace ccomments

@@ -3,6 +3,8 @@
 // reporting and exit status, shared by the program and its byte-at-a-time
 // twin used in benchmarks.
 
+#include <string_view>
+
 #include "scanner.hpp"
 
 namespace ccomments {
@@ -11,5 +13,9 @@ namespace ccomments {
 // status: 0 when all input was read and all output written; otherwise 1, after
 // one line on standard error.
 int run_filter(comment_extractor extract);
+
+// Writes `text` to standard output with the platform's line ends. Returns the
+// exit status, as run_filter does.
+int print(std::string_view text);
 
 }  // namespace ccomments

@@ -102,13 +102,15 @@ void use_binary_standard_streams() {
 #endif
 }
 
+void write_to_standard_error(std::string_view text) { descriptor_sink(standard_error).write_all(text); }
+
 void report_error(const char* what, int error) {
     std::string message = "ccomments: ";
     message += what;
     message += ": ";
     message += std::strerror(error);
     message += '\n';
-    descriptor_sink(standard_error).write_all(message);
+    write_to_standard_error(message);
 }
 
 }  // namespace ccomments

@@ -3,6 +3,8 @@
 // to the operating system, with interrupted calls retried and partial writes
 // completed, so that only a real failure reaches the caller.
 
+#include <string_view>
+
 #include "text_stream.hpp"
 
 namespace ccomments {
@@ -33,6 +35,9 @@ private:
 // Makes the standard streams pass bytes unchanged where the platform would
 // translate them; the text conventions are the program's own.
 void use_binary_standard_streams();
+
+// Writes `text` to standard error as it stands.
+void write_to_standard_error(std::string_view text);
 
 // Writes "ccomments: <what>: <reason>" and a newline to standard error.
 void report_error(const char* what, int error);

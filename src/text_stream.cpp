@@ -54,10 +54,12 @@ std::size_t expand_line_feeds(const char* in, std::size_t count, char* out) {
 
 }  // namespace
 
-text_output::text_output(byte_sink& sink)
-    : sink_(sink), buffer_(make_byte_buffer(capacity)) {}
+text_output::text_output(byte_sink& sink, text_mode mode)
+    : sink_(sink),
+      expands_line_feeds_(mode == text_mode::windows),
+      buffer_(make_byte_buffer(capacity)) {}
 
-void text_output::write(const char* bytes, std::size_t count) {
+void text_output::write_expanding_line_feeds(const char* bytes, std::size_t count) {
     while (count != 0) {
         // Every byte may double, so take no more than half the free room.
         std::size_t room = (capacity - used_) / 2;
@@ -115,7 +117,7 @@ std::size_t text_input::read(std::span<char> buffer) {
             error_ = result.error;
             return held;
         }
-        const std::size_t decoded = decode(buffer.data(), held + result.count);
+        const std::size_t decoded = decodes_ ? decode(buffer.data(), held + result.count) : result.count;
         if (decoded != 0) {
             return decoded;
         }

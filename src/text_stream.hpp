@@ -1,12 +1,13 @@
 #pragma once
 // The text-mode stream layer.
 //
-// The filter sees its input and writes its output through the conventions of a
-// text-mode console stream, the same on every platform:
-//   input:  a CR LF pair arrives as one LF; a CR not followed by LF arrives as
-//           CR; a Ctrl-Z byte ends the input, and nothing after it is read;
-//           end of input is sticky;
-//   output: every LF goes out as CR LF.
+// The filter reads and writes through the text conventions of its platform.
+// Both forms live here, so that both are tested on every platform:
+//   posix:   bytes pass unchanged both ways; end of input is sticky.
+//   windows: input: a CR LF pair arrives as one LF; a CR not followed by LF
+//            arrives as CR; a Ctrl-Z byte ends the input, and nothing after
+//            it is read; end of input is sticky;
+//            output: every LF goes out as CR LF.
 // All other bytes, 0x00 and 0xFF included, pass through unchanged. Below this
 // layer sit plain byte sources and sinks: descriptors in the program, memory in
 // the tests.
@@ -21,6 +22,15 @@ namespace ccomments {
 inline constexpr char carriage_return = '\r';
 inline constexpr char line_feed = '\n';
 inline constexpr char ctrl_z = '\x1a';
+
+enum class text_mode { posix, windows };
+
+// The form the program uses, fixed by the platform it is built for.
+#ifdef _WIN32
+inline constexpr text_mode native_text_mode = text_mode::windows;
+#else
+inline constexpr text_mode native_text_mode = text_mode::posix;
+#endif
 
 // What one raw read gave: `count` bytes, or nothing and the errno value of the
 // failure. Nothing and no error is end of input.
@@ -58,19 +68,25 @@ class text_output {
 public:
     static constexpr std::size_t capacity = std::size_t{128} * 1024;
 
-    explicit text_output(byte_sink& sink);
+    text_output(byte_sink& sink, text_mode mode);
 
     void put(char byte) {
         if (capacity - used_ < 2) {
             flush();
         }
-        if (byte == line_feed) {
+        if (byte == line_feed && expands_line_feeds_) {
             buffer_[used_++] = carriage_return;
         }
         buffer_[used_++] = byte;
     }
 
-    void write(const char* bytes, std::size_t count);
+    void write(const char* bytes, std::size_t count) {
+        if (expands_line_feeds_) {
+            write_expanding_line_feeds(bytes, count);
+        } else {
+            write_without_line_feeds(bytes, count);
+        }
+    }
 
     // Like write, for bytes the caller knows hold no LF.
     void write_without_line_feeds(const char* bytes, std::size_t count) {
@@ -86,16 +102,18 @@ public:
     void flush();
 
 private:
+    void write_expanding_line_feeds(const char* bytes, std::size_t count);
     void write_without_line_feeds_in_parts(const char* bytes, std::size_t count);
 
     byte_sink& sink_;
+    bool expands_line_feeds_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };
 
 class text_input {
 public:
-    explicit text_input(byte_source& source) : source_(source) {}
+    text_input(byte_source& source, text_mode mode) : source_(source), decodes_(mode == text_mode::windows) {}
 
     // Output tied to the input is flushed before every read, so that nothing
     // already decided waits in a buffer while the program waits for input.
@@ -112,6 +130,7 @@ private:
     std::size_t decode(char* bytes, std::size_t count);
 
     byte_source& source_;
+    bool decodes_;
     text_output* tied_ = nullptr;
     bool pending_cr_ = false;
     bool ended_ = false;

@@ -30,12 +30,16 @@ namespace {
 using namespace std::chrono_literals;
 
 // Comments of both kinds, literals holding comment markers and a trigraph,
-// with CR LF pairs that one-byte reads split, and a CR held back at the end.
+// with CR LF pairs that one-byte reads split, and a CR held back at the end
+// (in the Windows text mode).
 const std::string mixed_input =
     "int a; /* one\r\ntwo */ b // three\r\n"
     "c = '\"'; s = \"/* not */\"; /*/ still open */ ??'/*four*/\r\n"
     "// five ends in CR\r";
-const std::string mixed_output = "/* one\r\ntwo */\r\n// three\r\n/*/ still open */\r\n/*four*/\r\n// five ends in CR\r";
+const std::string mixed_output =
+    program_text_mode() == text_mode::windows
+        ? "/* one\r\ntwo */\r\n// three\r\n/*/ still open */\r\n/*four*/\r\n// five ends in CR\r"
+        : "/* one\r\ntwo */\n// three\r\n/*/ still open */\n/*four*/\n// five ends in CR\r";
 
 TEST(SlowInput, MixedInputAtOnceIsTheBaseline) {
     const process_result result = run_program(mixed_input);
@@ -85,14 +89,15 @@ struct numbered_source {
 // then one block comment padded to make up the rest.
 numbered_source numbered_lines(std::size_t bytes_of_output) {
     numbered_source source;
+    const std::string line_end = as_written("\n", program_text_mode());
     for (std::size_t line = 0; source.output.size() + 128 < bytes_of_output; ++line) {
         const std::string number = std::to_string(line);
         source.input += "x = \"/*\" + " + number + "; /* block " + number + " */ y(); // line " + number + "\n";
-        source.output += "/* block " + number + " */\r\n// line " + number + "\r\n";
+        source.output += "/* block " + number + " */" + line_end + "// line " + number + line_end;
     }
-    const std::string last = "/*" + std::string(bytes_of_output - source.output.size() - 6, 'p') + "*/";
+    const std::string last = "/*" + std::string(bytes_of_output - source.output.size() - 4 - line_end.size(), 'p') + "*/";
     source.input += "z(); " + last + " end;";
-    source.output += last + "\r\n";
+    source.output += last + line_end;
     return source;
 }
 

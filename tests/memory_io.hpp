@@ -60,14 +60,14 @@ public:
 
 using scanner_function = std::function<void(text_input&, text_output&)>;
 
-// Runs a scanner over `input` delivered in the given chunks; returns the bytes
-// it wrote, CR LF included.
+// Runs a scanner over `input` delivered in the given chunks, through the
+// streams of `mode`; returns the bytes it wrote, CR LF included.
 inline std::string scan(const scanner_function& scanner, const std::string& input,
-                        std::vector<std::size_t> chunk_sizes = {}) {
+                        std::vector<std::size_t> chunk_sizes = {}, text_mode mode = text_mode::posix) {
     memory_source source(input, std::move(chunk_sizes));
     string_sink sink;
-    text_input text_in(source);
-    text_output text_out(sink);
+    text_input text_in(source, mode);
+    text_output text_out(sink, mode);
     scanner(text_in, text_out);
     text_out.flush();
     return sink.written;
@@ -84,5 +84,12 @@ inline std::string with_crlf(const std::string& text) {
     }
     return result;
 }
+
+// The scanner's output as the output stream of `mode` writes it.
+inline std::string as_written(const std::string& text, text_mode mode) {
+    return mode == text_mode::windows ? with_crlf(text) : text;
+}
+
+inline const char* name_of(text_mode mode) { return mode == text_mode::windows ? "windows" : "posix"; }
 
 }  // namespace ccomments::testing

@@ -119,9 +119,9 @@ TEST(DescriptorSource, RetriesReadsInterruptedBySignals) {
         pipe.write_end = -1;
     });
     descriptor_source source(pipe.read_end);
-    text_input text_in(source);
+    text_input text_in(source, text_mode::windows);
     string_sink sink;
-    text_output text_out(sink);
+    text_output text_out(sink, text_mode::windows);
     extract_comments(text_in, text_out);
     text_out.flush();
     writer.join();

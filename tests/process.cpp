@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 
@@ -81,6 +82,20 @@ std::string program_under_test() {
 }
 
 }  // namespace
+
+text_mode program_text_mode() {
+    const char* const mode = std::getenv("CCOMMENTS_TEST_TEXT_MODE");
+    if (mode == nullptr || *mode == '\0') {
+        return native_text_mode;
+    }
+    if (std::string_view(mode) == "windows") {
+        return text_mode::windows;
+    }
+    if (std::string_view(mode) == "posix") {
+        return text_mode::posix;
+    }
+    throw std::invalid_argument("CCOMMENTS_TEST_TEXT_MODE is neither windows nor posix");
+}
 
 process_result run_shell(const std::string& script, const std::string& input, std::chrono::milliseconds limit) {
     temporary_file in;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "text_stream.hpp"
+
 namespace ccomments::testing {
 
 struct process_result {
@@ -14,6 +16,11 @@ struct process_result {
     int signal = 0;       // the signal that ended it, if one did
     bool timed_out = false;
 };
+
+// The text conventions of the program under test: those of this platform, or
+// those CCOMMENTS_TEST_TEXT_MODE names ("windows" or "posix") for a program
+// built for another and run through an emulator.
+text_mode program_text_mode();
 
 // Runs `script` with /bin/sh, with "$1" the program under test, `input` on
 // standard input unless the script redirects it, and standard output and

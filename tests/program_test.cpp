@@ -1,5 +1,6 @@
 // The built program as a process: bytes in on standard input, bytes and exit
-// status out, with the CR LF of the output's text mode.
+// status out, in the text conventions of the program under test (bytes
+// unchanged on POSIX, CR LF on Windows).
 
 #include <fcntl.h>
 
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "comment_cases.hpp"
 #include "memory_io.hpp"
@@ -19,9 +21,13 @@ using namespace std::chrono_literals;
 
 class ProgramCase : public ::testing::TestWithParam<comment_case> {};
 
+// What the program under test writes for `text`: the same bytes, or on
+// Windows each LF as CR LF.
+std::string program_writes(const std::string& text) { return as_written(text, program_text_mode()); }
+
 TEST_P(ProgramCase, WritesTheCommentsAndSucceeds) {
     const process_result result = run_program(GetParam().input);
-    EXPECT_EQ(result.out, with_crlf(GetParam().output));
+    EXPECT_EQ(result.out, program_writes(GetParam().output));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -45,32 +51,110 @@ TEST_P(ProgramStreams, TranslateAsTextMode) {
     EXPECT_EQ(result.status, 0);
 }
 
+std::vector<stream_case> stream_cases(text_mode mode) {
+    if (mode == text_mode::posix) {
+        return {stream_case{"lf_out_as_lf", "// a\n", "// a\n"},
+                stream_case{"crlf_kept", "// a\r\n/* b\r\nc */", "// a\r\n/* b\r\nc */\n"},
+                stream_case{"lone_cr_kept", "// a\rb\n", "// a\rb\n"},
+                stream_case{"ctrl_z_is_an_ordinary_byte", "/* a \x1a */ // b\x1a\n", "/* a \x1a */\n// b\x1a\n"},
+                stream_case{"trigraph_before_cr_lf", "??\r\n/*a*/", "/*a*/\n"}};
+    }
+    return {stream_case{"lf_out_as_crlf", "// a\n", "// a\r\n"},
+            stream_case{"crlf_in_as_lf", "// a\r\n/* b\r\nc */", "// a\r\n/* b\r\nc */\r\n"},
+            stream_case{"lone_cr_kept", "// a\rb\n", "// a\rb\r\n"},
+            stream_case{"cr_cr_lf", "// a\r\r\n", "// a\r\r\n"},
+            stream_case{"cr_at_end", "// a\r", "// a\r"},
+            stream_case{"ctrl_z_ends_input", "/* a \x1a */ // b\n", "/* a \r\n"},
+            stream_case{"cr_before_ctrl_z", "// a\r\x1a\n", "// a\r"},
+            stream_case{"ctrl_z_in_string", "\"\x1a\" /* a */", ""},
+            stream_case{"trigraph_across_crlf", "??\r\n/*a*/", "/*a*/\r\n"}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    TextMode, ProgramStreams,
-    ::testing::Values(stream_case{"lf_out_as_crlf", "// a\n", "// a\r\n"},
-                      stream_case{"crlf_in_as_lf", "// a\r\n/* b\r\nc */", "// a\r\n/* b\r\nc */\r\n"},
-                      stream_case{"lone_cr_kept", "// a\rb\n", "// a\rb\r\n"},
-                      stream_case{"cr_cr_lf", "// a\r\r\n", "// a\r\r\n"},
-                      stream_case{"cr_at_end", "// a\r", "// a\r"},
-                      stream_case{"ctrl_z_ends_input", "/* a \x1a */ // b\n", "/* a \r\n"},
-                      stream_case{"cr_before_ctrl_z", "// a\r\x1a\n", "// a\r"},
-                      stream_case{"ctrl_z_in_string", "\"\x1a\" /* a */", ""},
-                      stream_case{"trigraph_across_crlf", "??\r\n/*a*/", "/*a*/\r\n"}),
+    TextMode, ProgramStreams, ::testing::ValuesIn(stream_cases(program_text_mode())),
     [](const ::testing::TestParamInfo<stream_case>& info) { return std::string(info.param.name); });
 
-TEST(Program, IgnoresArguments) {
-    const std::string input = "int x; /* a */ // b\n";
-    const process_result plain = run_program(input);
-    const process_result with_arguments = run_shell("exec \"$1\" --help -x", input);
-    EXPECT_EQ(with_arguments.out, plain.out);
-    EXPECT_EQ(with_arguments.status, 0);
-    EXPECT_EQ(plain.out, "/* a */\r\n// b\r\n");
+// What the program writes for a command line: `arguments` as the shell takes
+// them, with standard input a directory, so that a program that reads fails.
+// A usage error is one line of `complaint` and the usage hint.
+struct command_line_case {
+    const char* name;
+    const char* arguments;
+    const char* out;
+    const char* complaint;
+    int status;
+};
+
+void PrintTo(const command_line_case& test_case, std::ostream* out) { *out << test_case.name; }
+
+process_result run_with_arguments(const std::string& arguments) {
+    return run_shell("exec \"$1\" " + arguments + " < /", "");
+}
+
+class CommandLine : public ::testing::TestWithParam<command_line_case> {};
+
+TEST_P(CommandLine, AnswersWithoutReadingInput) {
+    const std::string complaint = GetParam().complaint;
+    const std::string err = complaint.empty() ? ""
+                                              : "ccomments: " + complaint +
+                                                    "\nUsage: ccomments < input > output\n"
+                                                    "Try 'ccomments --help' for more information.\n";
+    const process_result result = run_with_arguments(GetParam().arguments);
+    EXPECT_EQ(result.out, program_writes(GetParam().out));
+    EXPECT_EQ(result.err, program_writes(err));
+    EXPECT_EQ(result.status, GetParam().status);
+}
+
+#define VERSION_LINE "ccomments " CCOMMENTS_VERSION "\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    ::testing::Values(command_line_case{"version", "--version", VERSION_LINE, "", 0},
+                      command_line_case{"version_before_operand", "--version file.c", VERSION_LINE, "", 0},
+                      command_line_case{"operand", "file.c", "", "extra operand 'file.c'", 2},
+                      command_line_case{"first_of_two_operands", "a.c b.c", "", "extra operand 'a.c'", 2},
+                      command_line_case{"dash", "-", "", "extra operand '-'", 2},
+                      command_line_case{"operand_after_double_dash", "-- --help", "", "extra operand '--help'", 2},
+                      command_line_case{"long_option", "--x", "", "unrecognized option '--x'", 2},
+                      command_line_case{"short_option", "-x", "", "invalid option -- 'x'", 2},
+                      command_line_case{"option_before_help", "--x --help", "", "unrecognized option '--x'", 2},
+                      command_line_case{"quote_in_operand", "\"it's.c\"", "", "extra operand 'it'\\''s.c'", 2},
+                      command_line_case{"control_character_in_operand", "\"$(printf 'a\\033b')\"", "",
+                                        "extra operand 'a'$'\\033''b'", 2}),
+    [](const ::testing::TestParamInfo<command_line_case>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpSaysHowToUseTheProgram) {
+    const process_result result = run_with_arguments("--help");
+    EXPECT_TRUE(result.out.starts_with(program_writes("Usage: ccomments < input > output\n"))) << result.out;
+    for (const char* mention : {"--version", "Exit status", "2 on a usage error"}) {
+        EXPECT_NE(result.out.find(mention), std::string::npos) << "no " << mention;
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(CommandLine, HelpCountsWhereverItStands) {
+    const process_result result = run_with_arguments("file.c --help");
+    EXPECT_EQ(result.out, run_with_arguments("--help").out);
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(CommandLine, DoubleDashAloneEndsOptionsAndRunsTheFilter) {
+    const process_result result = run_shell("exec \"$1\" --", "x /* a */");
+    EXPECT_EQ(result.out, program_writes("/* a */\n"));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(CommandLine, HelpIntoAFullDeviceIsAWriteError) {
+    const process_result result = run_shell("exec \"$1\" --help > /dev/full", "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, program_writes("ccomments: write error: No space left on device\n"));
 }
 
 TEST(Program, HandlesLinesLongerThanItsBuffers) {
     const std::string body(3 * 1024 * 1024 + 11, 'c');
     const process_result result = run_program("x //" + body + "\n/*" + body + "*/ \"" + body + "\" //e");
-    EXPECT_EQ(result.out, "//" + body + "\r\n/*" + body + "*/\r\n//e");
+    EXPECT_EQ(result.out, program_writes("//" + body + "\n/*" + body + "*/\n//e"));
     EXPECT_EQ(result.status, 0);
 }
 
@@ -121,7 +205,7 @@ TEST(ProgramErrors, ReadErrorKeepsTheCommentsFoundBefore) {
     // A non-blocking pipe that runs dry fails the read that finds it empty.
     live_process filter("/* a */ x // b", live_process::input_mode::non_blocking);
     EXPECT_EQ(filter.wait(), 1);
-    EXPECT_EQ(filter.receive(100, 2s), "/* a */\r\n// b");
+    EXPECT_EQ(filter.receive(100, 2s), program_writes("/* a */\n// b"));
 }
 
 TEST(ProgramErrors, ReaderThatLeavesEarlyEndsTheProgramQuietly) {
@@ -137,12 +221,16 @@ TEST(ProgramErrors, ReaderThatLeavesEarlyEndsTheProgramQuietly) {
 
 TEST(ProgramInteractive, WritesEachCommentOnceItsTextHasArrived) {
     live_process filter;
+    const auto expect_output = [&filter](const std::string& text) {
+        const std::string expected = program_writes(text);
+        EXPECT_EQ(filter.receive(expected.size(), 5s), expected);
+    };
     filter.send("int a; // first\nint b;");
-    EXPECT_EQ(filter.receive(10, 5s), "// first\r\n");
+    expect_output("// first\n");
     filter.send(" /* second */ int c; /* third");
-    EXPECT_EQ(filter.receive(22, 5s), "/* second */\r\n/* third");
+    expect_output("/* second */\n/* third");
     filter.send(" */");
-    EXPECT_EQ(filter.receive(5, 5s), " */\r\n");
+    expect_output(" */\n");
     EXPECT_EQ(filter.finish(), 0);
 }
 

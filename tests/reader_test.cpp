@@ -27,7 +27,7 @@ void PrintTo(const reader_case& test_case, std::ostream* out) { *out << test_cas
 
 class reader_fixture {
 public:
-    explicit reader_fixture(std::string input) : source_(std::move(input)), text_(source_), chars_(text_), reader_(chars_) {}
+    explicit reader_fixture(std::string input) : source_(std::move(input)), text_(source_, text_mode::posix), chars_(text_), reader_(chars_) {}
     source_reader& reader() { return reader_; }
 
 private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "comment_cases.hpp"
@@ -20,24 +21,30 @@ const scanner_function fast = extract_comments;
 // meet its own block edges, smaller chunks meet the edges of reads.
 constexpr std::size_t block = std::size_t{128} * 1024;
 
-class CommentCase : public ::testing::TestWithParam<comment_case> {};
+// Every case in both stream forms: on Windows the same comments go out with
+// CR LF.
+class CommentCase : public ::testing::TestWithParam<std::tuple<comment_case, text_mode>> {
+protected:
+    [[nodiscard]] const std::string& input() const { return std::get<0>(GetParam()).input; }
+    [[nodiscard]] text_mode mode() const { return std::get<1>(GetParam()); }
+    [[nodiscard]] std::string expected() const { return as_written(std::get<0>(GetParam()).output, mode()); }
+};
 
 TEST_P(CommentCase, ReferenceWritesExactlyTheComments) {
-    EXPECT_EQ(scan(reference, GetParam().input), with_crlf(GetParam().output));
+    EXPECT_EQ(scan(reference, input(), {}, mode()), expected());
 }
 
 TEST_P(CommentCase, FastPathWritesExactlyTheComments) {
-    EXPECT_EQ(scan(fast, GetParam().input), with_crlf(GetParam().output));
+    EXPECT_EQ(scan(fast, input(), {}, mode()), expected());
 }
 
 // Program text in front changes nothing, so every byte of the case meets
 // every offset within a read, and so every read boundary.
 TEST_P(CommentCase, FastPathIsExactAfterAnyPadding) {
-    const std::string expected = with_crlf(GetParam().output);
     for (std::size_t padding = 0; padding <= 300; ++padding) {
-        const std::string input = std::string(padding, 'x') + GetParam().input;
+        const std::string padded = std::string(padding, 'x') + input();
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-            ASSERT_EQ(scan(fast, input, {chunk}), expected) << "padding " << padding << ", chunk " << chunk;
+            ASSERT_EQ(scan(fast, padded, {chunk}, mode()), expected()) << "padding " << padding << ", chunk " << chunk;
         }
     }
 }
@@ -46,16 +53,21 @@ TEST_P(CommentCase, FastPathIsExactAfterAnyPadding) {
 // reference decides what is right.
 TEST_P(CommentCase, FastPathMatchesReferenceWithAnyTrailer) {
     for (std::size_t trailer = 0; trailer <= 300; trailer += 7) {
-        const std::string input = GetParam().input + std::string(trailer, ' ') + "x/*t*/\n";
-        const std::string expected = scan(reference, input);
+        const std::string extended = input() + std::string(trailer, ' ') + "x/*t*/\n";
+        const std::string from_reference = scan(reference, extended, {}, mode());
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
-            ASSERT_EQ(scan(fast, input, {chunk}), expected) << "trailer " << trailer << ", chunk " << chunk;
+            ASSERT_EQ(scan(fast, extended, {chunk}, mode()), from_reference)
+                << "trailer " << trailer << ", chunk " << chunk;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommentCase, ::testing::ValuesIn(comment_cases()),
-                         [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CommentCase,
+                         ::testing::Combine(::testing::ValuesIn(comment_cases()),
+                                            ::testing::Values(text_mode::posix, text_mode::windows)),
+                         [](const ::testing::TestParamInfo<CommentCase::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
+                         });
 
 // Random text over the bytes that steer the scanner, weighted so that every
 // state is entered often and left in every way.
@@ -85,14 +97,18 @@ std::vector<std::size_t> random_chunking(std::mt19937_64& random) {
     return chunking;
 }
 
+constexpr text_mode both_modes[] = {text_mode::posix, text_mode::windows};
+
 TEST(FastPath, MatchesReferenceOnRandomText) {
     std::mt19937_64 random(20261213);
     std::uniform_int_distribution<std::size_t> short_length(0, 200);
-    for (int round = 0; round < 3000; ++round) {
-        const std::string input = random_source(random, short_length(random));
-        const std::string expected = scan(reference, input);
-        const auto chunking = random_chunking(random);
-        ASSERT_EQ(scan(fast, input, chunking), expected) << "round " << round;
+    for (const text_mode mode : both_modes) {
+        for (int round = 0; round < 3000; ++round) {
+            const std::string input = random_source(random, short_length(random));
+            const std::string expected = scan(reference, input, {}, mode);
+            const auto chunking = random_chunking(random);
+            ASSERT_EQ(scan(fast, input, chunking, mode), expected) << name_of(mode) << ", round " << round;
+        }
     }
 }
 
@@ -105,9 +121,12 @@ TEST(FastPath, MatchesReferenceAcrossBlockEdges) {
             // Neutral text up to the edge, so the edge falls in every state.
             std::string input = std::string(length - 64, 'a') + random_source(random, 64 + 16);
             input.erase(std::remove(input.begin(), input.end(), '\x1a'), input.end());
-            const std::string expected = scan(reference, input);
-            ASSERT_EQ(scan(fast, input), expected) << "length " << length;
-            ASSERT_EQ(scan(fast, input, random_chunking(random)), expected) << "length " << length;
+            for (const text_mode mode : both_modes) {
+                const std::string expected = scan(reference, input, {}, mode);
+                ASSERT_EQ(scan(fast, input, {}, mode), expected) << name_of(mode) << ", length " << length;
+                ASSERT_EQ(scan(fast, input, random_chunking(random), mode), expected)
+                    << name_of(mode) << ", length " << length;
+            }
         }
     }
 }
@@ -117,9 +136,11 @@ TEST(FastPath, MatchesReferenceOnLongRandomText) {
     for (int round = 0; round < 6; ++round) {
         std::string input = random_source(random, 3 * block + 5);
         input.erase(std::remove(input.begin(), input.end(), '\x1a'), input.end());
-        const std::string expected = scan(reference, input);
-        ASSERT_EQ(scan(fast, input), expected) << "round " << round;
-        ASSERT_EQ(scan(fast, input, random_chunking(random)), expected) << "round " << round;
+        for (const text_mode mode : both_modes) {
+            const std::string expected = scan(reference, input, {}, mode);
+            ASSERT_EQ(scan(fast, input, {}, mode), expected) << name_of(mode) << ", round " << round;
+            ASSERT_EQ(scan(fast, input, random_chunking(random), mode), expected) << name_of(mode) << ", round " << round;
+        }
     }
 }
 

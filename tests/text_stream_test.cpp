@@ -12,9 +12,10 @@ namespace ccomments::testing {
 namespace {
 
 // Everything the input layer delivers, read through the block interface.
-std::string decode_all(const std::string& raw, std::vector<std::size_t> chunk_sizes = {}) {
+std::string decode_all(const std::string& raw, std::vector<std::size_t> chunk_sizes = {},
+                       text_mode mode = text_mode::windows) {
     memory_source source(raw, std::move(chunk_sizes));
-    text_input input(source);
+    text_input input(source, mode);
     std::string decoded;
     std::vector<char> buffer(64);
     while (const std::size_t count = input.read(buffer)) {
@@ -31,14 +32,18 @@ struct decode_case {
 
 void PrintTo(const decode_case& test_case, std::ostream* out) { *out << test_case.name; }
 
+const std::vector<std::vector<std::size_t>> chunkings = {{}, {1}, {2}, {3}, {1, 2}, {2, 1, 5}};
+
 class InputDecoding : public ::testing::TestWithParam<decode_case> {};
 
-// Every case holds for every way of splitting the input into reads.
+// Every case holds for every way of splitting the input into reads; the posix
+// form passes every input unchanged.
 TEST_P(InputDecoding, IsTheSameForEveryChunking) {
-    const std::vector<std::vector<std::size_t>> chunkings = {{}, {1}, {2}, {3}, {1, 2}, {2, 1, 5}};
     for (const auto& chunking : chunkings) {
         EXPECT_EQ(decode_all(GetParam().raw, chunking), GetParam().decoded)
             << "first chunk size " << (chunking.empty() ? 0 : chunking.front());
+        EXPECT_EQ(decode_all(GetParam().raw, chunking, text_mode::posix), GetParam().raw)
+            << "posix, first chunk size " << (chunking.empty() ? 0 : chunking.front());
     }
 }
 
@@ -62,19 +67,21 @@ TEST(InputDecoding, CrAtTheEndOfAReadPairsWithLfAtTheStartOfTheNext) {
 }
 
 TEST(InputDecoding, EndOfInputIsStickyAndTheSourceIsNotAskedAgain) {
-    memory_source source("a");
-    text_input input(source);
-    std::vector<char> buffer(8);
-    EXPECT_EQ(input.read(buffer), 1U);
-    EXPECT_EQ(input.read(buffer), 0U);
-    EXPECT_EQ(input.read(buffer), 0U);
-    EXPECT_EQ(input.read(buffer), 0U);
-    EXPECT_EQ(source.reads_after_end(), 1U);
+    for (const text_mode mode : {text_mode::posix, text_mode::windows}) {
+        memory_source source("a");
+        text_input input(source, mode);
+        std::vector<char> buffer(8);
+        EXPECT_EQ(input.read(buffer), 1U);
+        EXPECT_EQ(input.read(buffer), 0U);
+        EXPECT_EQ(input.read(buffer), 0U);
+        EXPECT_EQ(input.read(buffer), 0U);
+        EXPECT_EQ(source.reads_after_end(), 1U) << name_of(mode);
+    }
 }
 
 TEST(InputDecoding, NothingAfterCtrlZIsRead) {
     memory_source source("a\x1a" "bcdef", {2});
-    text_input input(source);
+    text_input input(source, text_mode::windows);
     std::vector<char> buffer(8);
     EXPECT_EQ(input.read(buffer), 1U);
     EXPECT_EQ(input.read(buffer), 0U);
@@ -83,7 +90,7 @@ TEST(InputDecoding, NothingAfterCtrlZIsRead) {
 
 TEST(InputDecoding, ReadErrorEndsTheInputAndIsKept) {
     memory_source source("ab\r", {}, EIO);
-    text_input input(source);
+    text_input input(source, text_mode::windows);
     std::vector<char> buffer(8);
     EXPECT_EQ(input.read(buffer), 2U);
     EXPECT_EQ(input.read(buffer), 1U);  // the held-back CR
@@ -92,9 +99,20 @@ TEST(InputDecoding, ReadErrorEndsTheInputAndIsKept) {
     EXPECT_EQ(input.error(), EIO);
 }
 
+TEST(InputDecoding, ReadErrorEndsPosixInputAndIsKept) {
+    memory_source source("ab\r", {}, EIO);
+    text_input input(source, text_mode::posix);
+    std::vector<char> buffer(8);
+    EXPECT_EQ(input.read(buffer), 3U);
+    EXPECT_EQ(input.read(buffer), 0U);
+    EXPECT_EQ(input.read(buffer), 0U);
+    EXPECT_EQ(input.error(), EIO);
+    EXPECT_EQ(source.reads_after_end(), 1U);
+}
+
 TEST(CharInput, DeliversBytesAsUnsignedThenEndOfInput) {
     memory_source source("\xff\r\n", {1});
-    text_input text(source);
+    text_input text(source, text_mode::windows);
     char_input chars(text);
     EXPECT_EQ(chars.get(), 255);
     EXPECT_EQ(chars.get(), '\n');
@@ -102,9 +120,9 @@ TEST(CharInput, DeliversBytesAsUnsignedThenEndOfInput) {
     EXPECT_EQ(chars.get(), -1);
 }
 
-std::string encode(const std::string& text, bool bytewise) {
+std::string encode(const std::string& text, bool bytewise, text_mode mode = text_mode::windows) {
     string_sink sink;
-    text_output output(sink);
+    text_output output(sink, mode);
     if (bytewise) {
         for (const char byte : text) {
             output.put(byte);
@@ -127,6 +145,8 @@ TEST(OutputEncoding, EveryLineFeedGoesOutAsCrLf) {
     const std::string expected = with_crlf(text);
     EXPECT_EQ(encode(text, false), expected);
     EXPECT_EQ(encode(text, true), expected);
+    EXPECT_EQ(encode(text, false, text_mode::posix), text);
+    EXPECT_EQ(encode(text, true, text_mode::posix), text);
 }
 
 TEST(OutputEncoding, AllLineFeedsDoubleWithoutOverflow) {
@@ -145,7 +165,7 @@ public:
 
 TEST(OutputEncoding, WriteFailureIsThrownWithItsReason) {
     failing_sink sink;
-    text_output output(sink);
+    text_output output(sink, text_mode::posix);
     output.put('x');
     try {
         output.flush();
@@ -170,8 +190,8 @@ public:
 TEST(TiedOutput, IsFlushedBeforeEachRead) {
     memory_source source("abc", {1});
     counting_sink sink;
-    text_input input(source);
-    text_output output(sink);
+    text_input input(source, text_mode::posix);
+    text_output output(sink, text_mode::posix);
     input.tie(output);
     std::vector<char> buffer(8);
     output.put('x');

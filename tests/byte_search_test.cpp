@@ -43,34 +43,50 @@ std::string near_misses(const std::string& members) {
     return filler;
 }
 
-// The search must return the first of several members, and must not read
-// past `end`: each text is a vector of exactly its length, so the sanitizer
-// build catches a read beyond it.
+// `length` bytes of `filler`, repeated.
+std::vector<char> filler_text(const std::string& filler, std::size_t length) {
+    std::vector<char> text(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        text[i] = filler[i % filler.size()];
+    }
+    return text;
+}
+
+// Where the search finds a member in `text`, as an index; the length when it
+// finds none.
+template <std::size_t Size>
+std::ptrdiff_t found_at(const byte_set<Size>& set, const std::vector<char>& text) {
+    return set.find(text.data(), text.data() + text.size()) - text.data();
+}
+
+// Each member at each position of `text`, which holds none, with another
+// member behind it in the same step or a later one: the search must return
+// the first.
+template <std::size_t Size>
+void expect_first_member_found_in(const byte_set<Size>& set, const std::string& members, const std::vector<char>& text) {
+    const std::size_t length = text.size();
+    ASSERT_EQ(found_at(set, text), static_cast<std::ptrdiff_t>(length)) << "length " << length << ", no member";
+    for (const char member : members) {
+        for (std::size_t position = 0; position < length; ++position) {
+            std::vector<char> with_member = text;
+            with_member[position] = member;
+            const std::size_t later = position + 1 + (length - position) / 2;
+            if (later < length) {
+                with_member[later] = members[0];
+            }
+            ASSERT_EQ(found_at(set, with_member), static_cast<std::ptrdiff_t>(position))
+                << "length " << length << ", member " << static_cast<int>(member);
+        }
+    }
+}
+
+// Each text is a vector of exactly its length, so the sanitizer build also
+// catches a read beyond its end.
 template <std::size_t Size>
 void expect_first_member_found(const byte_set<Size>& set, const std::string& members) {
     const std::string filler = near_misses(members);
     for (std::size_t length = 0; length <= longest; ++length) {
-        std::vector<char> text(length);
-        for (std::size_t i = 0; i < length; ++i) {
-            text[i] = filler[i % filler.size()];
-        }
-        const char* const begin = text.data();
-        const char* const end = begin + length;
-        ASSERT_EQ(set.find(begin, end), end) << "length " << length << ", no member";
-        for (const char member : members) {
-            for (std::size_t position = 0; position < length; ++position) {
-                std::vector<char> with_member = text;
-                with_member[position] = member;
-                // Another member behind it, in the same step or a later one.
-                const std::size_t later = position + 1 + (length - position) / 2;
-                if (later < length) {
-                    with_member[later] = members[0];
-                }
-                const char* const found = set.find(with_member.data(), with_member.data() + length);
-                ASSERT_EQ(found - with_member.data(), static_cast<std::ptrdiff_t>(position))
-                    << "length " << length << ", member " << static_cast<int>(member);
-            }
-        }
+        expect_first_member_found_in(set, members, filler_text(filler, length));
     }
 }
 

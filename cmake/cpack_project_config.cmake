@@ -1,0 +1,16 @@
+# Included by CPack before it makes each package. Unless the environment sets
+# SOURCE_DATE_EPOCH, sets it to the time of the last commit, so that every
+# time in the packages (archive members, the Debian changelog) is that one
+# and two builds of one commit give the same bytes. Outside a git checkout
+# the times are those of the build.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    execute_process(
+        COMMAND git -C ${CPACK_CCOMMENTS_SOURCE_DIR} log -1 --format=%ct
+        OUTPUT_VARIABLE commit_time
+        OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE status
+        ERROR_QUIET)
+    if(status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
+        set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+    endif()
+endif()

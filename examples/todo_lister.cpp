@@ -17,8 +17,8 @@ namespace {
 
 bool holds_marker(std::string_view text) {
     constexpr std::string_view markers[] = {"TODO", "FIXME", "XXX"};
-    return std::ranges::any_of(
-        markers, [text](std::string_view marker) { return text.find(marker) != std::string_view::npos; });
+    return std::any_of(std::begin(markers), std::end(markers),
+                       [text](std::string_view marker) { return text.find(marker) != std::string_view::npos; });
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -4,18 +4,28 @@
 // The scanner spends nearly all its time looking for one of two to four byte
 // values in a long run of bytes that need no action. `byte_set` answers "where
 // is the first byte from this set?" with SSE2 (present on every x86-64, and on
-// x86 when the compiler may use it): 16 bytes first, since most matches are
-// near, then 64 per step, then 16 for the rest. Everywhere else it walks one
-// byte per step through a 256-entry table.
+// x86 when the compiler may use it) or with NEON (on every 64-bit ARM): 16
+// bytes first, since most matches are near, then 64 per step, then 16 for the
+// rest. Everywhere else, and in a build with CCOMMENTS_PORTABLE, it walks one
+// byte per step through a 256-entry table. The choice is made at compile time.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(CCOMMENTS_PORTABLE)
+// No vector code: the table walk alone.
+#elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define CCOMMENTS_HAVE_SSE2 1
 #include <emmintrin.h>
+#elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN)
+// The hit mask below reads the lanes in little-endian order.
+#define CCOMMENTS_HAVE_NEON 1
+#include <arm_neon.h>
+
+#include <initializer_list>
 #endif
 
 namespace ccomments {
@@ -52,6 +62,11 @@ inline unsigned highest_bit(unsigned mask) {
 // not both zero.
 inline unsigned lowest_bit(unsigned low, unsigned high) { return low != 0 ? lowest_bit(low) : 32 + lowest_bit(high); }
 
+#ifdef CCOMMENTS_HAVE_NEON
+// Returns the index of the lowest set bit of a non-zero 64-bit mask.
+inline unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
+#endif
+
 template <std::size_t Size>
 class byte_set {
 public:
@@ -62,6 +77,8 @@ public:
             table_[static_cast<unsigned char>(bytes[i])] = true;
 #ifdef CCOMMENTS_HAVE_SSE2
             vectors_[i] = _mm_set1_epi8(bytes[i]);
+#elif defined(CCOMMENTS_HAVE_NEON)
+            vectors_[i] = vdupq_n_u8(static_cast<std::uint8_t>(bytes[i]));
 #endif
         }
     }
@@ -96,6 +113,32 @@ public:
                 return p + lowest_bit(mask);
             }
         }
+#elif defined(CCOMMENTS_HAVE_NEON)
+        // The same steps as with SSE2.
+        if (end - p >= 16) {
+            const std::uint64_t mask = mask_of(matches(p));
+            if (mask != 0) {
+                return p + first_hit(mask);
+            }
+            p += 16;
+        }
+        while (end - p >= 64) {
+            const uint8x16_t hits0 = matches(p);
+            const uint8x16_t hits1 = matches(p + 16);
+            const uint8x16_t hits2 = matches(p + 32);
+            const uint8x16_t hits3 = matches(p + 48);
+            const uint8x16_t any = vorrq_u8(vorrq_u8(hits0, hits1), vorrq_u8(hits2, hits3));
+            if (mask_of(any) != 0) {
+                return p + first_hit(hits0, hits1, hits2, hits3);
+            }
+            p += 64;
+        }
+        for (; end - p >= 16; p += 16) {
+            const std::uint64_t mask = mask_of(matches(p));
+            if (mask != 0) {
+                return p + first_hit(mask);
+            }
+        }
 #endif
         while (p != end && !contains(*p)) {
             ++p;
@@ -119,6 +162,42 @@ private:
 
     // A plain array: a vector type as a template argument loses its attributes.
     __m128i vectors_[Size]{};
+#elif defined(CCOMMENTS_HAVE_NEON)
+    // NEON has no byte mask like SSE2's movemask. Narrowing each 16-bit lane
+    // by a shift of 4 keeps half of each byte: 4 bits per byte, in order, in a
+    // 64-bit mask that is all ones where a member is.
+    static std::uint64_t mask_of(uint8x16_t hits) {
+        const uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(hits), 4);
+        return vget_lane_u64(vreinterpret_u64_u8(halves), 0);
+    }
+
+    // The position of the first member in a non-zero mask.
+    static unsigned first_hit(std::uint64_t mask) { return lowest_bit(mask) / 4; }
+
+    // The position of the first member in 64 bytes that hold one.
+    static unsigned first_hit(uint8x16_t hits0, uint8x16_t hits1, uint8x16_t hits2, uint8x16_t hits3) {
+        unsigned offset = 0;
+        for (const uint8x16_t hits : {hits0, hits1, hits2}) {
+            const std::uint64_t mask = mask_of(hits);
+            if (mask != 0) {
+                return offset + first_hit(mask);
+            }
+            offset += 16;
+        }
+        return offset + first_hit(mask_of(hits3));
+    }
+
+    // 0xFF in each lane that holds a member.
+    uint8x16_t matches(const char* p) const {
+        const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
+        uint8x16_t hits = vceqq_u8(bytes, vectors_[0]);
+        for (std::size_t i = 1; i < Size; ++i) {
+            hits = vorrq_u8(hits, vceqq_u8(bytes, vectors_[i]));
+        }
+        return hits;
+    }
+
+    uint8x16_t vectors_[Size]{};
 #endif
     std::array<bool, 256> table_{};
 };

@@ -1,8 +1,7 @@
 // The program's comment extractors: the input read a block at a time and fed
 // to a scanner, whose pieces a comment_writer writes to the output.
 
-#include <memory>
-
+#include "byte_buffer.hpp"
 #include "scanner.hpp"
 
 namespace ccomments {
@@ -21,7 +20,7 @@ void comment_writer::on_piece(const comment_piece& piece) {
 }
 
 void extract_comments(text_input& input, text_output& output) {
-    const auto block = std::make_unique_for_overwrite<char[]>(block_size);
+    const auto block = make_byte_buffer(block_size);
     comment_writer writer(output);
     scanner scan(writer);
     for (;;) {

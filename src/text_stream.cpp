@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_buffer.hpp"
 #include "byte_search.hpp"  // lowest_bit, CCOMMENTS_HAVE_SSE2
 
 namespace ccomments {
@@ -56,7 +57,7 @@ std::size_t expand_line_feeds(const char* in, std::size_t count, char* out) {
 text_output::text_output(byte_sink& sink, text_mode mode)
     : sink_(sink),
       expands_line_feeds_(mode == text_mode::windows),
-      buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
+      buffer_(make_byte_buffer(capacity)) {}
 
 void text_output::write_expanding_line_feeds(const char* bytes, std::size_t count) {
     while (count != 0) {
@@ -162,7 +163,7 @@ std::size_t text_input::decode(char* bytes, std::size_t count) {
 }
 
 char_input::char_input(text_input& input)
-    : input_(input), buffer_(std::make_unique_for_overwrite<char[]>(char_input_capacity)) {}
+    : input_(input), buffer_(make_byte_buffer(char_input_capacity)) {}
 
 int char_input::refill() {
     filled_ = input_.read({buffer_.get(), char_input_capacity});

@@ -1,18 +1,112 @@
-// Line counting against a plain count, at every length up to a few vector
-// steps and every alignment, so that each of its loops and the masked tail
-// meet every boundary.
+// The byte search in the form this build compiles (SSE2, NEON or the table
+// walk) against the plain meaning of "the first member": every member at every
+// position of every length up to a few 64-byte steps, so that each lane of each
+// step, the steps' edges and the byte-by-byte tail all find it. Line counting
+// likewise against a plain count, at every length and alignment.
 
 #include "byte_search.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
-namespace ccomments {
+// The tests below run the vector form wherever the processor has one.
+#ifndef CCOMMENTS_PORTABLE
+#if defined(__x86_64__) && !defined(CCOMMENTS_HAVE_SSE2)
+#error "x86-64 builds search with SSE2"
+#endif
+#if defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(CCOMMENTS_HAVE_NEON)
+#error "64-bit ARM builds search with NEON"
+#endif
+#elif defined(CCOMMENTS_HAVE_SSE2) || defined(CCOMMENTS_HAVE_NEON)
+#error "the portable build compiles no vector code"
+#endif
+
+namespace ccomments::testing {
 namespace {
 
+constexpr std::size_t longest = 200;
+
+// Bytes that are not members but share most bits with them: each member with
+// its top bit or its lowest bit flipped, and 0x00 and 0xFF.
+std::string near_misses(const std::string& members) {
+    std::string candidates(std::string("\0\xff", 2));
+    for (const char member : members) {
+        candidates += static_cast<char>(member ^ '\x80');
+        candidates += static_cast<char>(member ^ '\x01');
+    }
+    std::string filler;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(filler),
+                 [&](char byte) { return members.find(byte) == std::string::npos; });
+    return filler;
+}
+
+// `length` bytes of `filler`, repeated.
+std::vector<char> filler_text(const std::string& filler, std::size_t length) {
+    std::vector<char> text(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        text[i] = filler[i % filler.size()];
+    }
+    return text;
+}
+
+// Where the search finds a member in `text`, as an index; the length when it
+// finds none.
+template <std::size_t Size>
+std::ptrdiff_t found_at(const byte_set<Size>& set, const std::vector<char>& text) {
+    return set.find(text.data(), text.data() + text.size()) - text.data();
+}
+
+// Each member at each position of `text`, which holds none, with another
+// member behind it in the same step or a later one: the search must return
+// the first.
+template <std::size_t Size>
+void expect_first_member_found_in(const byte_set<Size>& set, const std::string& members, const std::vector<char>& text) {
+    const std::size_t length = text.size();
+    ASSERT_EQ(found_at(set, text), static_cast<std::ptrdiff_t>(length)) << "length " << length << ", no member";
+    for (const char member : members) {
+        for (std::size_t position = 0; position < length; ++position) {
+            std::vector<char> with_member = text;
+            with_member[position] = member;
+            const std::size_t later = position + 1 + (length - position) / 2;
+            if (later < length) {
+                with_member[later] = members[0];
+            }
+            ASSERT_EQ(found_at(set, with_member), static_cast<std::ptrdiff_t>(position))
+                << "length " << length << ", member " << static_cast<int>(member);
+        }
+    }
+}
+
+// Each text is a vector of exactly its length, so the sanitizer build also
+// catches a read beyond its end.
+template <std::size_t Size>
+void expect_first_member_found(const byte_set<Size>& set, const std::string& members) {
+    const std::string filler = near_misses(members);
+    for (std::size_t length = 0; length <= longest; ++length) {
+        expect_first_member_found_in(set, members, filler_text(filler, length));
+    }
+}
+
+TEST(ByteSet, FindsTheFirstOfThreeMembers) {
+    expect_first_member_found(byte_set{'"', '\\', '?'}, "\"\\?");
+}
+
+TEST(ByteSet, FindsTheFirstOfFourMembers) {
+    expect_first_member_found(byte_set{'"', '\'', '/', '?'}, "\"'/?");
+}
+
+TEST(ByteSet, FindsMembersWithTheTopBitSet) {
+    expect_first_member_found(byte_set{'\x80', '\xff'}, "\x80\xff");
+}
+
+// Line counting against a plain count, at every length up to a few vector
+// steps and every alignment, so that each of its loops and the masked tail
+// meet every boundary.
 TEST(CountLineFeeds, MatchesAPlainCountAtEveryLengthAndAlignment) {
     std::mt19937_64 random(5);
     std::bernoulli_distribution line_feed(0.2);
@@ -46,4 +140,4 @@ TEST(CountLineFeeds, CountsLongRunsOfLineFeeds) {
 }
 
 }  // namespace
-}  // namespace ccomments
+}  // namespace ccomments::testing

@@ -79,6 +79,15 @@ private:
     // 3 for a trigraph, 1 otherwise, 0 when that depends on bytes to come.
     [[nodiscard]] std::size_t translated_length(const char* p) const;
 
+    // A run of "?" ends before the first other byte; of the run, only its
+    // last two "?" and the byte after them can form a trigraph.
+    [[nodiscard]] const char* end_of_question_marks(const char* p) const;
+    // Moves p, at a "?" of the run that ends at run_end, to the run's last
+    // two "?" and returns the bytes from there that are settled: up to the
+    // run's end, the trigraph that its last two "?" begin, or 0 when that
+    // depends on bytes to come.
+    std::size_t question_marks_length(const char*& p, const char* run_end) const;
+
     void open_comment(comment_kind kind, const char* at);
     void report(const char* begin, const char* end, bool last, bool closed);
     void reset();
@@ -219,6 +228,24 @@ std::size_t block_scanner::translated_length(const char* p) const {
     return at_end_ ? 1 : 0;
 }
 
+const char* block_scanner::end_of_question_marks(const char* p) const {
+    while (p != end_ && *p == '?') {
+        ++p;
+    }
+    return p;
+}
+
+std::size_t block_scanner::question_marks_length(const char*& p, const char* run_end) const {
+    if (run_end - p > 2) {
+        p = run_end - 2;
+    }
+    const std::size_t length = translated_length(p);
+    if (length == 1) {
+        return static_cast<std::size_t>(run_end - p);
+    }
+    return length;
+}
+
 bool block_scanner::step_code(const char*& p) {
     static const byte_set code_events{'"', '\'', '/', '?'};
     p = code_events.find(p, end_);
@@ -230,7 +257,8 @@ bool block_scanner::step_code(const char*& p) {
         return step_slash(p);
     case '?': {
         // A trigraph in program text is dropped like any other character.
-        const std::size_t length = translated_length(p);
+        const char* const run_end = end_of_question_marks(p);
+        const std::size_t length = question_marks_length(p, run_end);
         p += length;
         return length != 0;
     }
@@ -281,7 +309,8 @@ bool block_scanner::step_literal(const char*& p) {
     if (*p == '\\') {
         return step_escape(p, 1);
     }
-    const std::size_t length = translated_length(p);
+    const char* const run_end = end_of_question_marks(p);
+    const std::size_t length = question_marks_length(p, run_end);
     if (length == 3 && p[2] == '/') {
         return step_escape(p, 3);  // "??/" is a backslash
     }

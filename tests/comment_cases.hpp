@@ -67,6 +67,9 @@ inline const std::vector<comment_case>& comment_cases() {
         // in the middle of every multi-byte decision.
         {"nul_bytes_in_comments", "/*\0*/x//\0\n"s, "/*\0*/\n//\0\n"s, "1:1:block:0:5 1:7:line:6:4"},
         {"question_marks_before_trigraph", "???//x\n/*c*/", "/*c*/\n", "2:1:block:7:5"},
+        {"long_question_mark_run_swallows_slash", "?????/*c*/x/*d*/", "/*d*/\n", "1:12:block:11:5"},
+        {"long_question_mark_run_swallows_apostrophe", "????'/*c*/", "/*c*/\n", "1:6:block:5:5"},
+        {"long_question_mark_run_escapes_quote", "\"?????/\"/*in*/\"/*out*/", "/*out*/\n", "1:16:block:15:7"},
         {"escaped_trigraph_in_string", "\"\\??/\"/*c*/", "/*c*/\n", "1:7:block:6:5"},
         {"trigraph_at_end", "\"??", "", ""},
         {"escape_at_end", "'\\??", "", ""},

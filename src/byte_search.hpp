@@ -87,12 +87,6 @@ public:
 
     // The first position in [p, end) that holds a member, or end.
     [[nodiscard]] const char* find(const char* p, const char* end) const {
-        // In dense text the next event is often the very next byte: the
-        // table answers that for less than a vector step.
-        if (p == end || contains(*p)) {
-            return p;
-        }
-        ++p;
 #ifdef CCOMMENTS_HAVE_SSE2
         // Most matches are near: look at 16 bytes before taking 64 at a time.
         if (end - p >= 16) {

@@ -248,7 +248,11 @@ std::size_t block_scanner::question_marks_length(const char*& p, const char* run
 
 bool block_scanner::step_code(const char*& p) {
     static const byte_set code_events{'"', '\'', '/', '?'};
-    p = code_events.find(p, end_);
+    // Dense text puts the next event at p itself, which the table tells for
+    // less than a vector step.
+    if (!code_events.contains(*p)) {
+        p = code_events.find(p + 1, end_);
+    }
     if (p == end_) {
         return true;
     }
@@ -297,7 +301,12 @@ bool block_scanner::step_slash(const char*& p) {
 bool block_scanner::step_literal(const char*& p) {
     static const byte_set string_events{'"', '\\', '?'};
     static const byte_set char_events{'\'', '\\', '?'};
-    p = (quote_ == '"' ? string_events : char_events).find(p, end_);
+    const auto& events = quote_ == '"' ? string_events : char_events;
+    // Escapes and short literals put the next event at p itself, which the
+    // table tells for less than a vector step.
+    if (!events.contains(*p)) {
+        p = events.find(p + 1, end_);
+    }
     if (p == end_) {
         return true;
     }

@@ -32,7 +32,7 @@ head -c 20480 "$corpus" > "$small"
 
 medians() {  # prints "name median_seconds" for each command in the JSON files
     python3 - "$@" <<'PY'
-import json, sys
+import json, statistics, sys
 times = {}
 for path in sys.argv[1:]:
     for result in json.load(open(path))["results"]:
@@ -51,7 +51,7 @@ for round in $(seq "$rounds"); do
 done
 medians "$work"/throughput-*.json | tee "$work/throughput.txt"
 awk '{t[$3]=$1} END {
-    printf "ccomments / cat       = %.2f  (target <= 1.50)\n", t["ccomments"] / t["cat"]
+    printf "ccomments / cat       = %.2f  (target <= 0.60)\n", t["ccomments"] / t["cat"]
     printf "reference / cat       = %.2f\n", t["reference"] / t["cat"]
     printf "reference / ccomments = %.2f\n", t["reference"] / t["ccomments"] }' "$work/throughput.txt"
 
@@ -62,7 +62,7 @@ for round in $(seq "$rounds"); do
         -n ccomments "sh -c '$program < $corpus > /dev/null'" >/dev/null
 done
 medians "$work"/devnull-*.json | tee "$work/devnull.txt"
-awk '{t[$3]=$1} END { printf "ccomments / wc -l = %.2f\n", t["ccomments"] / t["wc"] }' "$work/devnull.txt"
+awk '{t[$3]=$1} END { printf "ccomments / wc -l = %.2f  (target <= 1.50)\n", t["ccomments"] / t["wc"] }' "$work/devnull.txt"
 
 echo "== instructions per byte (callgrind, first 40 MB of the corpus)"
 slice=$work/slice.c
@@ -89,7 +89,9 @@ hard_input line '//\n'
 hard_input slash '/'
 hard_input star_slash '*/'
 hard_input trigraph_backslash '"??/"'
-for name in question char string block line slash star_slash trigraph_backslash; do
+hard_input question_slash '?/'
+hard_input code_char "a'a'"
+for name in question char string block line slash star_slash trigraph_backslash question_slash code_char; do
     input=$work/hard-$name.c
     hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/hard-$name.json" \
         -n ccomments "sh -c '$program < $input > /dev/null'" \

@@ -7,6 +7,10 @@
 //   a literal:      its quote, a backslash or "?" (for "??/");
 //   block comment:  "/", closing when a "*" stands before it;
 //   line comment:   LF.
+// In program text and literals the byte where a search would start is looked
+// up in a table first: in dense text (escapes, short literals) it is often the
+// event itself. A run of "?" takes one step, as only its last two "?" can
+// begin a trigraph.
 // Comments are reported a run at a time, as views into the chunk. Where a
 // decision needs bytes beyond the chunk ("/" or "??" or a backslash at its
 // end), scanning stops before them and those few bytes are kept; the next feed

@@ -63,8 +63,66 @@ inline unsigned highest_bit(unsigned mask) {
 inline unsigned lowest_bit(unsigned low, unsigned high) { return low != 0 ? lowest_bit(low) : 32 + lowest_bit(high); }
 
 #ifdef CCOMMENTS_HAVE_NEON
-// Returns the index of the lowest set bit of a non-zero 64-bit mask.
+// Returns the index of the lowest or the highest set bit of a non-zero 64-bit
+// mask.
 inline unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
+inline unsigned highest_bit(std::uint64_t mask) { return 63U - static_cast<unsigned>(__builtin_clzll(mask)); }
+#endif
+
+#if defined(CCOMMENTS_HAVE_SSE2) || defined(CCOMMENTS_HAVE_NEON)
+#define CCOMMENTS_HAVE_VECTORS 1
+#endif
+
+#ifdef CCOMMENTS_HAVE_SSE2
+// The few vector operations the search needs, so that its steps are written
+// once for both instruction sets.
+using byte_vector = __m128i;
+
+inline byte_vector splat(char byte) { return _mm_set1_epi8(byte); }
+inline byte_vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline byte_vector equal(byte_vector a, byte_vector b) { return _mm_cmpeq_epi8(a, b); }
+inline byte_vector either(byte_vector a, byte_vector b) { return _mm_or_si128(a, b); }
+
+// One bit per lane, in lane order; non-zero when any lane is all ones.
+inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); }
+
+// The first and the last all-ones lane of a vector that has one.
+inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
+inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
+
+// The first all-ones lane of four vectors, 64 lanes, that have one.
+inline unsigned first_hit(byte_vector hits0, byte_vector hits1, byte_vector hits2, byte_vector hits3) {
+    return lowest_bit(hit_mask(hits0) | hit_mask(hits1) << 16U, hit_mask(hits2) | hit_mask(hits3) << 16U);
+}
+#elif defined(CCOMMENTS_HAVE_NEON)
+using byte_vector = uint8x16_t;
+
+inline byte_vector splat(char byte) { return vdupq_n_u8(static_cast<std::uint8_t>(byte)); }
+inline byte_vector load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
+inline byte_vector equal(byte_vector a, byte_vector b) { return vceqq_u8(a, b); }
+inline byte_vector either(byte_vector a, byte_vector b) { return vorrq_u8(a, b); }
+
+// NEON has no byte mask like SSE2's movemask. Narrowing each 16-bit lane by a
+// shift of 4 keeps half of each byte: 4 bits per lane, in lane order, in a
+// 64-bit mask that is all ones where a lane is.
+inline std::uint64_t hit_mask(byte_vector hits) {
+    const uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(hits), 4);
+    return vget_lane_u64(vreinterpret_u64_u8(halves), 0);
+}
+
+inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
+inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
+
+inline unsigned first_hit(byte_vector hits0, byte_vector hits1, byte_vector hits2, byte_vector hits3) {
+    unsigned offset = 0;
+    for (const byte_vector hits : {hits0, hits1, hits2}) {
+        if (hit_mask(hits) != 0) {
+            return offset + first_hit(hits);
+        }
+        offset += 16;
+    }
+    return offset + first_hit(hits3);
+}
 #endif
 
 template <std::size_t Size>
@@ -75,10 +133,8 @@ public:
         const std::array<char, Size> bytes{members...};
         for (std::size_t i = 0; i < Size; ++i) {
             table_[static_cast<unsigned char>(bytes[i])] = true;
-#ifdef CCOMMENTS_HAVE_SSE2
-            vectors_[i] = _mm_set1_epi8(bytes[i]);
-#elif defined(CCOMMENTS_HAVE_NEON)
-            vectors_[i] = vdupq_n_u8(static_cast<std::uint8_t>(bytes[i]));
+#ifdef CCOMMENTS_HAVE_VECTORS
+            vectors_[i] = splat(bytes[i]);
 #endif
         }
     }
@@ -87,56 +143,29 @@ public:
 
     // The first position in [p, end) that holds a member, or end.
     [[nodiscard]] const char* find(const char* p, const char* end) const {
-#ifdef CCOMMENTS_HAVE_SSE2
+#ifdef CCOMMENTS_HAVE_VECTORS
         // Most matches are near: look at 16 bytes before taking 64 at a time.
         if (end - p >= 16) {
-            const unsigned mask = mask_of(matches(p));
-            if (mask != 0) {
-                return p + lowest_bit(mask);
+            const byte_vector hits = matches(p);
+            if (hit_mask(hits) != 0) {
+                return p + first_hit(hits);
             }
             p += 16;
         }
         while (end - p >= 64) {
-            const __m128i hits0 = matches(p);
-            const __m128i hits1 = matches(p + 16);
-            const __m128i hits2 = matches(p + 32);
-            const __m128i hits3 = matches(p + 48);
-            const __m128i any = _mm_or_si128(_mm_or_si128(hits0, hits1), _mm_or_si128(hits2, hits3));
-            if (_mm_movemask_epi8(any) != 0) {
-                return p + lowest_bit(mask_of(hits0) | mask_of(hits1) << 16U, mask_of(hits2) | mask_of(hits3) << 16U);
-            }
-            p += 64;
-        }
-        for (; end - p >= 16; p += 16) {
-            const unsigned mask = mask_of(matches(p));
-            if (mask != 0) {
-                return p + lowest_bit(mask);
-            }
-        }
-#elif defined(CCOMMENTS_HAVE_NEON)
-        // The same steps as with SSE2.
-        if (end - p >= 16) {
-            const std::uint64_t mask = mask_of(matches(p));
-            if (mask != 0) {
-                return p + first_hit(mask);
-            }
-            p += 16;
-        }
-        while (end - p >= 64) {
-            const uint8x16_t hits0 = matches(p);
-            const uint8x16_t hits1 = matches(p + 16);
-            const uint8x16_t hits2 = matches(p + 32);
-            const uint8x16_t hits3 = matches(p + 48);
-            const uint8x16_t any = vorrq_u8(vorrq_u8(hits0, hits1), vorrq_u8(hits2, hits3));
-            if (mask_of(any) != 0) {
+            const byte_vector hits0 = matches(p);
+            const byte_vector hits1 = matches(p + 16);
+            const byte_vector hits2 = matches(p + 32);
+            const byte_vector hits3 = matches(p + 48);
+            if (hit_mask(either(either(hits0, hits1), either(hits2, hits3))) != 0) {
                 return p + first_hit(hits0, hits1, hits2, hits3);
             }
             p += 64;
         }
         for (; end - p >= 16; p += 16) {
-            const std::uint64_t mask = mask_of(matches(p));
-            if (mask != 0) {
-                return p + first_hit(mask);
+            const byte_vector hits = matches(p);
+            if (hit_mask(hits) != 0) {
+                return p + first_hit(hits);
             }
         }
 #endif
@@ -147,57 +176,19 @@ public:
     }
 
 private:
-#ifdef CCOMMENTS_HAVE_SSE2
-    static unsigned mask_of(__m128i hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); }
-
-    // 0xFF in each lane that holds a member.
-    __m128i matches(const char* p) const {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_cmpeq_epi8(bytes, vectors_[0]);
+#ifdef CCOMMENTS_HAVE_VECTORS
+    // All ones in each lane that holds a member.
+    byte_vector matches(const char* p) const {
+        const byte_vector bytes = load(p);
+        byte_vector hits = equal(bytes, vectors_[0]);
         for (std::size_t i = 1; i < Size; ++i) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, vectors_[i]));
+            hits = either(hits, equal(bytes, vectors_[i]));
         }
         return hits;
     }
 
     // A plain array: a vector type as a template argument loses its attributes.
-    __m128i vectors_[Size]{};
-#elif defined(CCOMMENTS_HAVE_NEON)
-    // NEON has no byte mask like SSE2's movemask. Narrowing each 16-bit lane
-    // by a shift of 4 keeps half of each byte: 4 bits per byte, in order, in a
-    // 64-bit mask that is all ones where a member is.
-    static std::uint64_t mask_of(uint8x16_t hits) {
-        const uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(hits), 4);
-        return vget_lane_u64(vreinterpret_u64_u8(halves), 0);
-    }
-
-    // The position of the first member in a non-zero mask.
-    static unsigned first_hit(std::uint64_t mask) { return lowest_bit(mask) / 4; }
-
-    // The position of the first member in 64 bytes that hold one.
-    static unsigned first_hit(uint8x16_t hits0, uint8x16_t hits1, uint8x16_t hits2, uint8x16_t hits3) {
-        unsigned offset = 0;
-        for (const uint8x16_t hits : {hits0, hits1, hits2}) {
-            const std::uint64_t mask = mask_of(hits);
-            if (mask != 0) {
-                return offset + first_hit(mask);
-            }
-            offset += 16;
-        }
-        return offset + first_hit(mask_of(hits3));
-    }
-
-    // 0xFF in each lane that holds a member.
-    uint8x16_t matches(const char* p) const {
-        const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
-        uint8x16_t hits = vceqq_u8(bytes, vectors_[0]);
-        for (std::size_t i = 1; i < Size; ++i) {
-            hits = vorrq_u8(hits, vceqq_u8(bytes, vectors_[i]));
-        }
-        return hits;
-    }
-
-    uint8x16_t vectors_[Size]{};
+    byte_vector vectors_[Size]{};
 #endif
     std::array<bool, 256> table_{};
 };
@@ -205,16 +196,15 @@ private:
 template <typename... Members>
 byte_set(Members...) -> byte_set<sizeof...(Members)>;
 
-// The last LF in [begin, end), which holds one; with SSE2, 16 bytes a step
+// The last LF in [begin, end), which holds one; with vectors, 16 bytes a step
 // from the end.
-inline const char* find_last_line_feed(const char* begin, const char* end) {
-#ifdef CCOMMENTS_HAVE_SSE2
-    const __m128i lf = _mm_set1_epi8('\n');
+inline const char* find_last_line_feed([[maybe_unused]] const char* begin, const char* end) {
+#ifdef CCOMMENTS_HAVE_VECTORS
+    const byte_vector lf = splat('\n');
     for (; end - begin >= 16; end -= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        if (mask != 0) {
-            return end - 16 + highest_bit(mask);
+        const byte_vector hits = equal(load(end - 16), lf);
+        if (hit_mask(hits) != 0) {
+            return end - 16 + last_hit(hits);
         }
     }
 #endif
@@ -234,8 +224,9 @@ struct line_feeds {
 // in its lane, so subtracting the comparison counts it; the byte-wide counts
 // are summed across lanes before they can overflow. Then 16 bytes a step, and
 // the rest in the last 16 bytes of the range, with the bytes counted already
-// masked out; a range shorter than 16 bytes a byte at a time. The last LF is searched for afterwards, from the end, where it usually
-// is a line's length away.
+// masked out; a range shorter than 16 bytes a byte at a time. The last LF is
+// searched for afterwards, from the end, where it usually is a line's length
+// away.
 inline line_feeds count_line_feeds(const char* p, const char* const end) {
     const char* const begin = p;
     line_feeds found;

@@ -74,7 +74,7 @@ void text_output::write_expanding_line_feeds(const char* bytes, std::size_t coun
     }
 }
 
-void text_output::write_without_line_feeds_in_parts(const char* bytes, std::size_t count) {
+void text_output::write_unchanged_in_parts(const char* bytes, std::size_t count) {
     while (count != 0) {
         if (used_ == capacity) {
             flush();

@@ -84,18 +84,8 @@ public:
         if (expands_line_feeds_) {
             write_expanding_line_feeds(bytes, count);
         } else {
-            write_without_line_feeds(bytes, count);
+            write_unchanged(bytes, count);
         }
-    }
-
-    // Like write, for bytes the caller knows hold no LF.
-    void write_without_line_feeds(const char* bytes, std::size_t count) {
-        if (count <= capacity - used_) {
-            std::memcpy(buffer_.get() + used_, bytes, count);
-            used_ += count;
-            return;
-        }
-        write_without_line_feeds_in_parts(bytes, count);
     }
 
     // Hands everything buffered to the sink; throws write_error.
@@ -103,7 +93,17 @@ public:
 
 private:
     void write_expanding_line_feeds(const char* bytes, std::size_t count);
-    void write_without_line_feeds_in_parts(const char* bytes, std::size_t count);
+
+    void write_unchanged(const char* bytes, std::size_t count) {
+        if (count <= capacity - used_) {
+            std::memcpy(buffer_.get() + used_, bytes, count);
+            used_ += count;
+            return;
+        }
+        write_unchanged_in_parts(bytes, count);
+    }
+
+    void write_unchanged_in_parts(const char* bytes, std::size_t count);
 
     byte_sink& sink_;
     bool expands_line_feeds_;

@@ -1,6 +1,7 @@
-// Fuzz target: the block scanner against the byte-at-a-time reference, on the
-// same bytes read at once and split into the reads the input chooses, through
-// the streams of each platform form: the bytes the program writes, and the
+// Fuzz target: the block scanner, in each form the processor runs (the table
+// walk, SSE2, AVX2, NEON), against the byte-at-a-time reference, on the same
+// bytes read at once and split into the reads the input chooses, through the
+// streams of each platform form: the bytes the program writes, and the
 // comments with their positions that the library reports, fed in those chunk
 // sizes and whole. Any difference, or any piece that breaks the API's rules,
 // aborts with both results.
@@ -9,10 +10,12 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "comment_records.hpp"
 #include "fuzz_input.hpp"
 #include "fuzz_report.hpp"
+#include "kernel_choice.hpp"
 #include "memory_io.hpp"
 #include "scanner.hpp"
 
@@ -37,8 +40,10 @@ void expect_same_comments(const std::string& what, const testing::scan_result& a
 
 // The library's comments and positions on the bytes the reference saw: fed
 // whole, in the input's chunk sizes with and without lines, and at once.
-void check_positions(const fuzz_input& input, text_mode mode) {
-    const auto label = [mode](const char* what) { return std::string(testing::name_of(mode)) + ": " + what; };
+void check_positions(const fuzz_input& input, text_mode mode, scan_kernel kernel) {
+    const auto label = [mode, kernel](const char* what) {
+        return std::string(testing::name_of(mode)) + ", " + std::string(name_of(kernel)) + ": " + what;
+    };
     const testing::scan_result reference = testing::reference_records(input.data, {}, mode);
     expect_same(label("reference comments"), reference.faults, "");
     const std::string delivered = testing::delivered(input.data, mode);
@@ -61,16 +66,22 @@ void check_positions(const fuzz_input& input, text_mode mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static const std::vector<scan_kernel> kernels = runnable_scan_kernels();
     const fuzz_input input = parse_fuzz_input(bytes, size);
     for (const text_mode mode : {text_mode::posix, text_mode::windows}) {
-        const auto label = [mode](const char* what) { return std::string(testing::name_of(mode)) + ": " + what; };
         const std::string reference = testing::scan(extract_comments_reference, input.data, {}, mode);
-        expect_same(label("reference, split into reads"),
+        expect_same(std::string(testing::name_of(mode)) + ": reference, split into reads",
                     testing::scan(extract_comments_reference, input.data, input.chunk_sizes, mode), reference);
-        expect_same(label("fast path"), testing::scan(extract_comments, input.data, {}, mode), reference);
-        expect_same(label("fast path, split into reads"),
-                    testing::scan(extract_comments, input.data, input.chunk_sizes, mode), reference);
-        check_positions(input, mode);
+        for (const scan_kernel kernel : kernels) {
+            const testing::kernel_choice choice(kernel);
+            const auto label = [mode, kernel](const char* what) {
+                return std::string(testing::name_of(mode)) + ", " + std::string(name_of(kernel)) + ": " + what;
+            };
+            expect_same(label("fast path"), testing::scan(extract_comments, input.data, {}, mode), reference);
+            expect_same(label("fast path, split into reads"),
+                        testing::scan(extract_comments, input.data, input.chunk_sizes, mode), reference);
+            check_positions(input, mode, kernel);
+        }
     }
     return 0;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Finding the next byte that matters, in bulk.
 //
-// The scanner spends nearly all its time looking for one of two to four byte
-// values in a long run of bytes that need no action. `byte_set` answers "where
-// is the first byte from this set?" with SSE2 (present on every x86-64, and on
-// x86 when the compiler may use it) or with NEON (on every 64-bit ARM): 16
-// bytes first, since most matches are near, then 64 per step, then 16 for the
-// rest. Everywhere else, and in a build with CCOMMENTS_PORTABLE, it walks one
-// byte per step through a 256-entry table. The choice is made at compile time.
+// The scanner spends nearly all its time looking for one of one to four byte
+// values in a long run of bytes that need no action. `find_member` answers
+// "where is the first byte from this set?" one vector at a time: a vector
+// first, since most matches are near, then 64 bytes per step, then a vector at
+// a time, then the last few bytes one by one. The steps are written once
+// (byte_search_steps.inc) over a few vector operations, and compiled for each
+// instruction set this build has: SSE2 (on every x86-64, and on x86 when the
+// compiler may use it), AVX2 (64-bit x86, chosen at run time), NEON (64-bit
+// ARM). Everywhere else, and in a build with CCOMMENTS_PORTABLE, the search
+// walks one byte per step through a 256-entry table.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 
@@ -20,12 +23,30 @@
 #elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define CCOMMENTS_HAVE_SSE2 1
 #include <emmintrin.h>
+// AVX2 is compiled beside SSE2 for 64-bit x86, and chosen at run time when the
+// processor has it. Not on Windows: GCC cannot keep 32-byte stack alignment
+// there, which AVX2 code may rely on.
+#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
+#define CCOMMENTS_HAVE_AVX2 1
+#include <immintrin.h>
+#endif
 #elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN)
 // The hit mask below reads the lanes in little-endian order.
 #define CCOMMENTS_HAVE_NEON 1
 #include <arm_neon.h>
+#endif
 
-#include <initializer_list>
+// Code between CCOMMENTS_AVX2_BEGIN and CCOMMENTS_AVX2_END is compiled for
+// AVX2, and only it: the rest of the program, the headers included before
+// included, runs on any x86-64.
+#ifdef CCOMMENTS_HAVE_AVX2
+#if defined(__clang__)
+#define CCOMMENTS_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi\"))), apply_to = function)")
+#define CCOMMENTS_AVX2_END _Pragma("clang attribute pop")
+#else
+#define CCOMMENTS_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi\")")
+#define CCOMMENTS_AVX2_END _Pragma("GCC pop_options")
+#endif
 #endif
 
 namespace ccomments {
@@ -58,10 +79,6 @@ inline unsigned highest_bit(unsigned mask) {
 #endif
 }
 
-// Returns the index of the lowest set bit of a 64-bit mask given as two halves,
-// not both zero.
-inline unsigned lowest_bit(unsigned low, unsigned high) { return low != 0 ? lowest_bit(low) : 32 + lowest_bit(high); }
-
 #ifdef CCOMMENTS_HAVE_NEON
 // Returns the index of the lowest or the highest set bit of a non-zero 64-bit
 // mask.
@@ -69,14 +86,38 @@ inline unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(__
 inline unsigned highest_bit(std::uint64_t mask) { return 63U - static_cast<unsigned>(__builtin_clzll(mask)); }
 #endif
 
-#if defined(CCOMMENTS_HAVE_SSE2) || defined(CCOMMENTS_HAVE_NEON)
-#define CCOMMENTS_HAVE_VECTORS 1
-#endif
+// Whether a byte is one of Members: a table, one load per byte.
+template <char... Members>
+constexpr std::array<bool, 256> member_table = [] {
+    std::array<bool, 256> table{};
+    ((table[static_cast<unsigned char>(Members)] = true), ...);
+    return table;
+}();
+
+template <char... Members>
+constexpr bool is_member(char byte) {
+    return member_table<Members...>[static_cast<unsigned char>(byte)];
+}
+
+// The search in each instruction set: a namespace per set, each with the same
+// few vector operations, and the same search steps over them
+// (byte_search_steps.inc). The scanner is compiled once per namespace too.
+
+// The table walk: the first member in [p, end), or end.
+namespace portable {
+template <char... Members>
+const char* find_member(const char* p, const char* end) {
+    while (p != end && !is_member<Members...>(*p)) {
+        ++p;
+    }
+    return p;
+}
+}  // namespace portable
 
 #ifdef CCOMMENTS_HAVE_SSE2
-// The few vector operations the search needs, so that its steps are written
-// once for both instruction sets.
+namespace sse2 {
 using byte_vector = __m128i;
+constexpr std::size_t lanes = 16;
 
 inline byte_vector splat(char byte) { return _mm_set1_epi8(byte); }
 inline byte_vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -85,17 +126,36 @@ inline byte_vector either(byte_vector a, byte_vector b) { return _mm_or_si128(a,
 
 // One bit per lane, in lane order; non-zero when any lane is all ones.
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); }
-
-// The first and the last all-ones lane of a vector that has one.
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
 
-// The first all-ones lane of four vectors, 64 lanes, that have one.
-inline unsigned first_hit(byte_vector hits0, byte_vector hits1, byte_vector hits2, byte_vector hits3) {
-    return lowest_bit(hit_mask(hits0) | hit_mask(hits1) << 16U, hit_mask(hits2) | hit_mask(hits3) << 16U);
-}
-#elif defined(CCOMMENTS_HAVE_NEON)
+#include "byte_search_steps.inc"
+}  // namespace sse2
+#endif
+
+#ifdef CCOMMENTS_HAVE_AVX2
+CCOMMENTS_AVX2_BEGIN
+namespace avx2 {
+using byte_vector = __m256i;
+constexpr std::size_t lanes = 32;
+
+inline byte_vector splat(char byte) { return _mm256_set1_epi8(byte); }
+inline byte_vector load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline byte_vector equal(byte_vector a, byte_vector b) { return _mm256_cmpeq_epi8(a, b); }
+inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256(a, b); }
+
+inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
+inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
+
+#include "byte_search_steps.inc"
+}  // namespace avx2
+CCOMMENTS_AVX2_END
+#endif
+
+#ifdef CCOMMENTS_HAVE_NEON
+namespace neon {
 using byte_vector = uint8x16_t;
+constexpr std::size_t lanes = 16;
 
 inline byte_vector splat(char byte) { return vdupq_n_u8(static_cast<std::uint8_t>(byte)); }
 inline byte_vector load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
@@ -109,102 +169,37 @@ inline std::uint64_t hit_mask(byte_vector hits) {
     const uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(hits), 4);
     return vget_lane_u64(vreinterpret_u64_u8(halves), 0);
 }
-
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
 
-inline unsigned first_hit(byte_vector hits0, byte_vector hits1, byte_vector hits2, byte_vector hits3) {
-    unsigned offset = 0;
-    for (const byte_vector hits : {hits0, hits1, hits2}) {
-        if (hit_mask(hits) != 0) {
-            return offset + first_hit(hits);
-        }
-        offset += 16;
-    }
-    return offset + first_hit(hits3);
-}
+#include "byte_search_steps.inc"
+}  // namespace neon
 #endif
 
-template <std::size_t Size>
-class byte_set {
-public:
-    template <typename... Members>
-    explicit byte_set(Members... members) {
-        const std::array<char, Size> bytes{members...};
-        for (std::size_t i = 0; i < Size; ++i) {
-            table_[static_cast<unsigned char>(bytes[i])] = true;
-#ifdef CCOMMENTS_HAVE_VECTORS
-            vectors_[i] = splat(bytes[i]);
+// The form of the search that needs no particular processor: what the line
+// counting below uses, and the scanner's form where no choice is made at run
+// time.
+#if defined(CCOMMENTS_HAVE_SSE2)
+namespace baseline = sse2;
+#elif defined(CCOMMENTS_HAVE_NEON)
+namespace baseline = neon;
+#else
+namespace baseline = portable;
 #endif
-        }
-    }
 
-    [[nodiscard]] bool contains(char byte) const { return table_[static_cast<unsigned char>(byte)]; }
-
-    // The first position in [p, end) that holds a member, or end.
-    [[nodiscard]] const char* find(const char* p, const char* end) const {
-#ifdef CCOMMENTS_HAVE_VECTORS
-        // Most matches are near: look at 16 bytes before taking 64 at a time.
-        if (end - p >= 16) {
-            const byte_vector hits = matches(p);
-            if (hit_mask(hits) != 0) {
-                return p + first_hit(hits);
-            }
-            p += 16;
-        }
-        while (end - p >= 64) {
-            const byte_vector hits0 = matches(p);
-            const byte_vector hits1 = matches(p + 16);
-            const byte_vector hits2 = matches(p + 32);
-            const byte_vector hits3 = matches(p + 48);
-            if (hit_mask(either(either(hits0, hits1), either(hits2, hits3))) != 0) {
-                return p + first_hit(hits0, hits1, hits2, hits3);
-            }
-            p += 64;
-        }
-        for (; end - p >= 16; p += 16) {
-            const byte_vector hits = matches(p);
-            if (hit_mask(hits) != 0) {
-                return p + first_hit(hits);
-            }
-        }
+#if defined(CCOMMENTS_HAVE_SSE2) || defined(CCOMMENTS_HAVE_NEON)
+#define CCOMMENTS_HAVE_VECTORS 1
 #endif
-        while (p != end && !contains(*p)) {
-            ++p;
-        }
-        return p;
-    }
-
-private:
-#ifdef CCOMMENTS_HAVE_VECTORS
-    // All ones in each lane that holds a member.
-    byte_vector matches(const char* p) const {
-        const byte_vector bytes = load(p);
-        byte_vector hits = equal(bytes, vectors_[0]);
-        for (std::size_t i = 1; i < Size; ++i) {
-            hits = either(hits, equal(bytes, vectors_[i]));
-        }
-        return hits;
-    }
-
-    // A plain array: a vector type as a template argument loses its attributes.
-    byte_vector vectors_[Size]{};
-#endif
-    std::array<bool, 256> table_{};
-};
-
-template <typename... Members>
-byte_set(Members...) -> byte_set<sizeof...(Members)>;
 
 // The last LF in [begin, end), which holds one; with vectors, 16 bytes a step
 // from the end.
 inline const char* find_last_line_feed([[maybe_unused]] const char* begin, const char* end) {
 #ifdef CCOMMENTS_HAVE_VECTORS
-    const byte_vector lf = splat('\n');
+    const baseline::byte_vector lf = baseline::splat('\n');
     for (; end - begin >= 16; end -= 16) {
-        const byte_vector hits = equal(load(end - 16), lf);
-        if (hit_mask(hits) != 0) {
-            return end - 16 + last_hit(hits);
+        const baseline::byte_vector hits = baseline::equal(baseline::load(end - 16), lf);
+        if (baseline::hit_mask(hits) != 0) {
+            return end - 16 + baseline::last_hit(hits);
         }
     }
 #endif

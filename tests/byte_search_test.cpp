@@ -1,8 +1,9 @@
-// The byte search in the form this build compiles (SSE2, NEON or the table
-// walk) against the plain meaning of "the first member": every member at every
-// position of every length up to a few 64-byte steps, so that each lane of each
-// step, the steps' edges and the byte-by-byte tail all find it. Line counting
-// likewise against a plain count, at every length and alignment.
+// The byte search in each form this build compiles that the processor runs
+// (the table walk, SSE2, AVX2, NEON) against the plain meaning of "the first
+// member": every member at every position of every length up to a few 64-byte
+// steps, so that each lane of each step, the steps' edges and the byte-by-byte
+// tail all find it. Line counting likewise against a plain count, at every
+// length and alignment.
 
 #include "byte_search.hpp"
 
@@ -14,10 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "scan_kernel.hpp"
+
 // The tests below run the vector form wherever the processor has one.
 #ifndef CCOMMENTS_PORTABLE
 #if defined(__x86_64__) && !defined(CCOMMENTS_HAVE_SSE2)
 #error "x86-64 builds search with SSE2"
+#endif
+#if defined(__x86_64__) && defined(__linux__) && !defined(CCOMMENTS_HAVE_AVX2)
+#error "x86-64 Linux builds search with AVX2 too"
 #endif
 #if defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(CCOMMENTS_HAVE_NEON)
 #error "64-bit ARM builds search with NEON"
@@ -54,20 +60,41 @@ std::vector<char> filler_text(const std::string& filler, std::size_t length) {
     return text;
 }
 
+using search_function = const char* (*)(const char* p, const char* end);
+
+// The search for Members in the form `kernel`.
+template <char... Members>
+search_function search_in(scan_kernel kernel) {
+    switch (kernel) {
+#ifdef CCOMMENTS_HAVE_SSE2
+    case scan_kernel::sse2:
+        return &sse2::find_member<Members...>;
+#endif
+#ifdef CCOMMENTS_HAVE_AVX2
+    case scan_kernel::avx2:
+        return &avx2::find_member<Members...>;
+#endif
+#ifdef CCOMMENTS_HAVE_NEON
+    case scan_kernel::neon:
+        return &neon::find_member<Members...>;
+#endif
+    default:
+        return &portable::find_member<Members...>;
+    }
+}
+
 // Where the search finds a member in `text`, as an index; the length when it
 // finds none.
-template <std::size_t Size>
-std::ptrdiff_t found_at(const byte_set<Size>& set, const std::vector<char>& text) {
-    return set.find(text.data(), text.data() + text.size()) - text.data();
+std::ptrdiff_t found_at(search_function search, const std::vector<char>& text) {
+    return search(text.data(), text.data() + text.size()) - text.data();
 }
 
 // Each member at each position of `text`, which holds none, with another
 // member behind it in the same step or a later one: the search must return
 // the first.
-template <std::size_t Size>
-void expect_first_member_found_in(const byte_set<Size>& set, const std::string& members, const std::vector<char>& text) {
+void expect_first_member_found_in(search_function search, const std::string& members, const std::vector<char>& text) {
     const std::size_t length = text.size();
-    ASSERT_EQ(found_at(set, text), static_cast<std::ptrdiff_t>(length)) << "length " << length << ", no member";
+    ASSERT_EQ(found_at(search, text), static_cast<std::ptrdiff_t>(length)) << "length " << length << ", no member";
     for (const char member : members) {
         for (std::size_t position = 0; position < length; ++position) {
             std::vector<char> with_member = text;
@@ -76,33 +103,33 @@ void expect_first_member_found_in(const byte_set<Size>& set, const std::string& 
             if (later < length) {
                 with_member[later] = members[0];
             }
-            ASSERT_EQ(found_at(set, with_member), static_cast<std::ptrdiff_t>(position))
+            ASSERT_EQ(found_at(search, with_member), static_cast<std::ptrdiff_t>(position))
                 << "length " << length << ", member " << static_cast<int>(member);
         }
     }
 }
 
-// Each text is a vector of exactly its length, so the sanitizer build also
-// catches a read beyond its end.
-template <std::size_t Size>
-void expect_first_member_found(const byte_set<Size>& set, const std::string& members) {
+// In every form the processor runs. Each text is a vector of exactly its
+// length, so the sanitizer build also catches a read beyond its end.
+template <char... Members>
+void expect_first_member_found() {
+    const std::string members{Members...};
     const std::string filler = near_misses(members);
-    for (std::size_t length = 0; length <= longest; ++length) {
-        expect_first_member_found_in(set, members, filler_text(filler, length));
+    for (const scan_kernel kernel : runnable_scan_kernels()) {
+        SCOPED_TRACE(name_of(kernel));
+        for (std::size_t length = 0; length <= longest; ++length) {
+            expect_first_member_found_in(search_in<Members...>(kernel), members, filler_text(filler, length));
+        }
     }
 }
 
-TEST(ByteSet, FindsTheFirstOfThreeMembers) {
-    expect_first_member_found(byte_set{'"', '\\', '?'}, "\"\\?");
-}
+TEST(FindMember, FindsTheOneMember) { expect_first_member_found<'\n'>(); }
 
-TEST(ByteSet, FindsTheFirstOfFourMembers) {
-    expect_first_member_found(byte_set{'"', '\'', '/', '?'}, "\"'/?");
-}
+TEST(FindMember, FindsTheFirstOfThreeMembers) { expect_first_member_found<'"', '\\', '?'>(); }
 
-TEST(ByteSet, FindsMembersWithTheTopBitSet) {
-    expect_first_member_found(byte_set{'\x80', '\xff'}, "\x80\xff");
-}
+TEST(FindMember, FindsTheFirstOfFourMembers) { expect_first_member_found<'"', '\'', '/', '?'>(); }
+
+TEST(FindMember, FindsMembersWithTheTopBitSet) { expect_first_member_found<'\x80', '\xff'>(); }
 
 // Line counting against a plain count, at every length up to a few vector
 // steps and every alignment, so that each of its loops and the masked tail

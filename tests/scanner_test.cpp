@@ -1,6 +1,7 @@
 // The block scanner against the table of cases and against the
 // byte-at-a-time reference: the bytes the program writes, and the comments
-// with their positions that the library reports.
+// with their positions that the library reports. Each form of the scanner
+// that the processor runs is checked.
 
 #include "scanner.hpp"
 
@@ -17,6 +18,7 @@
 
 #include "comment_cases.hpp"
 #include "comment_records.hpp"
+#include "kernel_choice.hpp"
 #include "memory_io.hpp"
 
 namespace ccomments::testing {
@@ -29,13 +31,22 @@ const scanner_function fast = extract_comments;
 // meet its own block edges, smaller chunks meet the edges of reads.
 constexpr std::size_t block = std::size_t{128} * 1024;
 
-// Every case in both stream forms: on Windows the same comments go out with
-// CR LF.
-class CommentCase : public ::testing::TestWithParam<std::tuple<comment_case, text_mode>> {
+const std::vector<scan_kernel> kernels = runnable_scan_kernels();
+
+std::string name_of_kernel(const ::testing::TestParamInfo<scan_kernel>& info) {
+    return std::string(name_of(info.param));
+}
+
+// Every case in both stream forms, with each form of the scanner: on Windows
+// the same comments go out with CR LF.
+class CommentCase : public ::testing::TestWithParam<std::tuple<comment_case, text_mode, scan_kernel>> {
 protected:
     [[nodiscard]] const std::string& input() const { return std::get<0>(GetParam()).input; }
     [[nodiscard]] text_mode mode() const { return std::get<1>(GetParam()); }
     [[nodiscard]] std::string expected() const { return as_written(std::get<0>(GetParam()).output, mode()); }
+
+private:
+    kernel_choice kernel_{std::get<2>(GetParam())};
 };
 
 TEST_P(CommentCase, ReferenceWritesExactlyTheComments) {
@@ -72,32 +83,43 @@ TEST_P(CommentCase, FastPathMatchesReferenceWithAnyTrailer) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommentCase,
                          ::testing::Combine(::testing::ValuesIn(comment_cases()),
-                                            ::testing::Values(text_mode::posix, text_mode::windows)),
+                                            ::testing::Values(text_mode::posix, text_mode::windows),
+                                            ::testing::ValuesIn(kernels)),
                          [](const ::testing::TestParamInfo<CommentCase::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
+                             return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param)) +
+                                    "_" + std::string(name_of(std::get<2>(info.param)));
                          });
 
-// The comments and positions of each case, which do not depend on the
-// stream form: the table's inputs hold no CR or Ctrl-Z.
-class CommentPositions : public ::testing::TestWithParam<comment_case> {};
-
-TEST_P(CommentPositions, ReferenceReportsThePositions) {
-    const scan_result reference = reference_records(GetParam().input);
-    EXPECT_EQ(reference.faults, "");
-    EXPECT_EQ(positions_of(reference.records), GetParam().positions);
+TEST(ReferencePositions, ReportsThePositionsOfEveryCase) {
+    for (const comment_case& each : comment_cases()) {
+        const scan_result reference = reference_records(each.input);
+        EXPECT_EQ(reference.faults, "") << each.name;
+        EXPECT_EQ(positions_of(reference.records), each.positions) << each.name;
+    }
 }
 
+// The comments and positions of each case, which do not depend on the
+// stream form (the table's inputs hold no CR or Ctrl-Z), with each form of
+// the scanner.
+class CommentPositions : public ::testing::TestWithParam<std::tuple<comment_case, scan_kernel>> {
+protected:
+    [[nodiscard]] const comment_case& the_case() const { return std::get<0>(GetParam()); }
+
+private:
+    kernel_choice kernel_{std::get<1>(GetParam())};
+};
+
 TEST_P(CommentPositions, LibraryReportsThePositions) {
-    const scan_result library = fed_records(GetParam().input);
+    const scan_result library = fed_records(the_case().input);
     EXPECT_EQ(library.faults, "");
-    EXPECT_EQ(positions_of(library.records), GetParam().positions);
+    EXPECT_EQ(positions_of(library.records), the_case().positions);
 }
 
 // find_comments gives whole comments whose texts are views into the input,
 // and, with the LF the program adds after a block comment, the program's
 // bytes.
 TEST_P(CommentPositions, FindCommentsGivesViewsIntoTheInput) {
-    const std::string& input = GetParam().input;
+    const std::string& input = the_case().input;
     std::string written;
     for (const comment& found : find_comments(input)) {
         ASSERT_EQ(found.text.data(), input.data() + found.start.offset);
@@ -107,22 +129,22 @@ TEST_P(CommentPositions, FindCommentsGivesViewsIntoTheInput) {
             written += '\n';
         }
     }
-    EXPECT_EQ(written, GetParam().output);
+    EXPECT_EQ(written, the_case().output);
 }
 
 // Fed a few bytes at a time, or in every split into two chunks, the library
 // reports what the reference does: the table's comments, in more pieces.
 TEST_P(CommentPositions, LibraryPositionsHoldInSmallChunks) {
-    const scan_result expected = reference_records(GetParam().input);
+    const scan_result expected = reference_records(the_case().input);
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-        const scan_result library = fed_records(GetParam().input, {chunk});
+        const scan_result library = fed_records(the_case().input, {chunk});
         ASSERT_EQ(library.faults, "") << "chunk " << chunk;
         ASSERT_EQ(library.records, expected.records) << "chunk " << chunk;
     }
 }
 
 TEST_P(CommentPositions, LibraryPositionsHoldInEverySplit) {
-    const std::string& input = GetParam().input;
+    const std::string& input = the_case().input;
     const scan_result expected = reference_records(input);
     for (std::size_t split = 0; split <= input.size(); ++split) {
         const scan_result library = fed_records(input, {split, input.size()});
@@ -134,16 +156,16 @@ TEST_P(CommentPositions, LibraryPositionsHoldInEverySplit) {
 // Without line tracking the offsets, kinds and bytes stay; line and column
 // are 0.
 TEST_P(CommentPositions, LibraryWithoutLinesKeepsOffsets) {
-    const scan_result library = fed_records(GetParam().input, {5}, false);
+    const scan_result library = fed_records(the_case().input, {5}, false);
     EXPECT_EQ(library.faults, "");
-    EXPECT_EQ(library.records, without_lines(reference_records(GetParam().input).records));
+    EXPECT_EQ(library.records, without_lines(reference_records(the_case().input).records));
 }
 
 // Padding in front shifts every comment; the pieces meet every position
 // within a chunk.
 TEST_P(CommentPositions, LibraryPositionsHoldAfterAnyPadding) {
     for (std::size_t padding = 0; padding <= 70; ++padding) {
-        const std::string input = std::string(padding, 'x') + "\n" + GetParam().input;
+        const std::string input = std::string(padding, 'x') + "\n" + the_case().input;
         const scan_result expected = reference_records(input);
         for (const std::size_t chunk : {std::size_t{7}, std::size_t{64}}) {
             const scan_result library = fed_records(input, {chunk});
@@ -153,8 +175,12 @@ TEST_P(CommentPositions, LibraryPositionsHoldAfterAnyPadding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommentPositions, ::testing::ValuesIn(comment_cases()),
-                         [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CommentPositions,
+                         ::testing::Combine(::testing::ValuesIn(comment_cases()), ::testing::ValuesIn(kernels)),
+                         [](const ::testing::TestParamInfo<CommentPositions::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::string(name_of(std::get<1>(info.param)));
+                         });
 
 // Random text over the bytes that steer the scanner, weighted so that every
 // state is entered often and left in every way.
@@ -186,7 +212,19 @@ std::vector<std::size_t> random_chunking(std::mt19937_64& random) {
 
 constexpr text_mode both_modes[] = {text_mode::posix, text_mode::windows};
 
-TEST(FastPath, MatchesReferenceOnRandomText) {
+// The differential tests below, with each form of the scanner.
+class FastPath : public ::testing::TestWithParam<scan_kernel> {
+    kernel_choice kernel_{GetParam()};
+};
+
+class Library : public ::testing::TestWithParam<scan_kernel> {
+    kernel_choice kernel_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, FastPath, ::testing::ValuesIn(kernels), name_of_kernel);
+INSTANTIATE_TEST_SUITE_P(Kernels, Library, ::testing::ValuesIn(kernels), name_of_kernel);
+
+TEST_P(FastPath, MatchesReferenceOnRandomText) {
     std::mt19937_64 random(20261213);
     std::uniform_int_distribution<std::size_t> short_length(0, 200);
     for (const text_mode mode : both_modes) {
@@ -217,7 +255,7 @@ TEST(FastPath, MatchesReferenceOnRandomText) {
 // The library's comments and positions against the reference's, on the
 // bytes the stream layer of each form delivers, fed in random chunks; every
 // fourth round without lines.
-TEST(Library, MatchesReferenceOnRandomText) {
+TEST_P(Library, MatchesReferenceOnRandomText) {
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<std::size_t> short_length(0, 300);
     for (const text_mode mode : both_modes) {
@@ -233,7 +271,7 @@ TEST(Library, MatchesReferenceOnRandomText) {
     }
 }
 
-TEST(Library, MatchesReferenceOnLongRandomText) {
+TEST_P(Library, MatchesReferenceOnLongRandomText) {
     std::mt19937_64 random(43);
     for (int round = 0; round < 6; ++round) {
         const std::string input = random_source(random, 3 * block + 5);
@@ -249,7 +287,7 @@ TEST(Library, MatchesReferenceOnLongRandomText) {
 
 // Real headers, where lines and comments are as users have them: the C++
 // library's, when this system has them.
-TEST(Library, MatchesReferenceOnSystemHeaders) {
+TEST_P(Library, MatchesReferenceOnSystemHeaders) {
     const std::filesystem::path directory = "/usr/include/c++/12/bits";
     if (!std::filesystem::is_directory(directory)) {
         GTEST_SKIP() << directory << " is missing";
@@ -274,7 +312,7 @@ TEST(Library, MatchesReferenceOnSystemHeaders) {
     EXPECT_GT(files, 0) << "none of the chosen headers is in " << directory;
 }
 
-TEST(FastPath, MatchesReferenceAcrossBlockEdges) {
+TEST_P(FastPath, MatchesReferenceAcrossBlockEdges) {
     std::mt19937_64 random(7);
     std::uniform_int_distribution<std::size_t> offset(0, 16);
     for (const std::size_t multiple : {1U, 2U, 3U}) {
@@ -293,7 +331,7 @@ TEST(FastPath, MatchesReferenceAcrossBlockEdges) {
     }
 }
 
-TEST(FastPath, MatchesReferenceOnLongRandomText) {
+TEST_P(FastPath, MatchesReferenceOnLongRandomText) {
     std::mt19937_64 random(42);
     for (int round = 0; round < 6; ++round) {
         std::string input = random_source(random, 3 * block + 5);

@@ -1,6 +1,7 @@
 // Scanner throughput on in-memory text, in bytes per second: the program's
-// two paths through the stream layer, and the library's scanner alone, with
-// and without line tracking.
+// two paths through the stream layer, the fast one in each form the processor
+// runs (the table walk, SSE2, AVX2, NEON), and the library's scanner alone,
+// with and without line tracking, in the form the library chooses.
 //
 //   build/bench/bench/scanner_benchmark
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "kernel_choice.hpp"
 #include "memory_io.hpp"
+#include "scan_kernel.hpp"
 #include "scanner.hpp"
 
 namespace {
@@ -111,13 +114,27 @@ BENCHMARK_CAPTURE(scan_library, comments_with_lines, true, comment_heavy);
 BENCHMARK_CAPTURE(scan_library, literals, false, literal_heavy);
 BENCHMARK_CAPTURE(scan_library, literals_with_lines, true, literal_heavy);
 
-BENCHMARK_CAPTURE(scan_text, fast_code, ccomments::extract_comments, code_heavy);
-BENCHMARK_CAPTURE(scan_text, fast_comments, ccomments::extract_comments, comment_heavy);
-BENCHMARK_CAPTURE(scan_text, fast_literals, ccomments::extract_comments, literal_heavy);
 BENCHMARK_CAPTURE(scan_text, reference_code, ccomments::extract_comments_reference, code_heavy);
 BENCHMARK_CAPTURE(scan_text, reference_comments, ccomments::extract_comments_reference, comment_heavy);
 BENCHMARK_CAPTURE(scan_text, reference_literals, ccomments::extract_comments_reference, literal_heavy);
 
+// The program's fast path in one form of the scanner.
+void scan_text_in(benchmark::State& state, ccomments::scan_kernel kernel, const std::string& (*text)()) {
+    const ccomments::testing::kernel_choice choice(kernel);
+    scan_text(state, ccomments::extract_comments, text);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const ccomments::scan_kernel kernel : ccomments::runnable_scan_kernels()) {
+        const std::string name = "fast_" + std::string(ccomments::name_of(kernel));
+        benchmark::RegisterBenchmark((name + "/code").c_str(), scan_text_in, kernel, code_heavy);
+        benchmark::RegisterBenchmark((name + "/comments").c_str(), scan_text_in, kernel, comment_heavy);
+        benchmark::RegisterBenchmark((name + "/literals").c_str(), scan_text_in, kernel, literal_heavy);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,17 +1,21 @@
 // The program's comment extractors: the input read a block at a time and fed
-// to a scanner, whose pieces a comment_writer writes to the output.
+// to the block scanner, whose pieces a comment_writer writes to the output.
+// The program compiles the library's block scanner once more, with the writer
+// itself as its handler: writing a piece is then inlined into the scan, where
+// a call through the API's handler costs a measurable share of the whole run.
+// It runs the form of the scanner the library would choose.
+
+#include <cstring>
 
 #include "byte_buffer.hpp"
+#include "byte_search.hpp"
+#include "scan_kernel.hpp"
 #include "scanner.hpp"
+#include "trigraph.hpp"
 
 namespace ccomments {
 
-namespace {
-
-constexpr std::size_t block_size = std::size_t{128} * 1024;
-
-}  // namespace
-
+// Defined before the scanner forms below, which inline it.
 void comment_writer::on_piece(const comment_piece& piece) {
     output_.write(piece.text.data(), piece.text.size());
     if (piece.last && piece.kind == comment_kind::block) {
@@ -19,17 +23,48 @@ void comment_writer::on_piece(const comment_piece& piece) {
     }
 }
 
-void extract_comments(text_input& input, text_output& output) {
+#include "block_scanner_forms.inc"
+
+namespace {
+
+constexpr std::size_t block_size = std::size_t{128} * 1024;
+
+template <typename Scanner>
+void extract_with(text_input& input, text_output& output) {
     const auto block = make_byte_buffer(block_size);
     comment_writer writer(output);
-    scanner scan(writer);
+    Scanner scan(writer, {});
     for (;;) {
         const std::size_t count = input.read({block.get(), block_size});
         if (count == 0) {
             scan.finish();
             return;
         }
-        scan.feed({block.get(), count});
+        scan.feed(block.get(), count);
+    }
+}
+
+}  // namespace
+
+void extract_comments(text_input& input, text_output& output) {
+    switch (current_scan_kernel()) {
+#ifdef CCOMMENTS_HAVE_SSE2
+    case scan_kernel::sse2:
+        extract_with<sse2::block_scanner<comment_writer>>(input, output);
+        return;
+#endif
+#ifdef CCOMMENTS_HAVE_AVX2
+    case scan_kernel::avx2:
+        extract_with<avx2::block_scanner<comment_writer>>(input, output);
+        return;
+#endif
+#ifdef CCOMMENTS_HAVE_NEON
+    case scan_kernel::neon:
+        extract_with<neon::block_scanner<comment_writer>>(input, output);
+        return;
+#endif
+    default:
+        extract_with<portable::block_scanner<comment_writer>>(input, output);
     }
 }
 

@@ -13,39 +13,7 @@
 
 namespace ccomments {
 
-// The scanner for each instruction set, each in that set's namespace beside
-// its search; internal, so that no form's code can stand in for another's.
-namespace portable {
-namespace {
-#include "block_scanner.inc"
-}  // namespace
-}  // namespace portable
-
-#ifdef CCOMMENTS_HAVE_SSE2
-namespace sse2 {
-namespace {
-#include "block_scanner.inc"
-}  // namespace
-}  // namespace sse2
-#endif
-
-#ifdef CCOMMENTS_HAVE_AVX2
-CCOMMENTS_AVX2_BEGIN
-namespace avx2 {
-namespace {
-#include "block_scanner.inc"
-}  // namespace
-}  // namespace avx2
-CCOMMENTS_AVX2_END
-#endif
-
-#ifdef CCOMMENTS_HAVE_NEON
-namespace neon {
-namespace {
-#include "block_scanner.inc"
-}  // namespace
-}  // namespace neon
-#endif
+#include "block_scanner_forms.inc"
 
 // What a scanner holds: one form of the block scanner, behind calls made once
 // per chunk.
@@ -119,18 +87,18 @@ std::unique_ptr<scanner::impl> scanner::impl::make(scan_kernel kernel, comment_h
     switch (kernel) {
 #ifdef CCOMMENTS_HAVE_SSE2
     case scan_kernel::sse2:
-        return std::make_unique<holding<sse2::block_scanner>>(handler, options);
+        return std::make_unique<holding<sse2::block_scanner<comment_handler>>>(handler, options);
 #endif
 #ifdef CCOMMENTS_HAVE_AVX2
     case scan_kernel::avx2:
-        return std::make_unique<holding<avx2::block_scanner>>(handler, options);
+        return std::make_unique<holding<avx2::block_scanner<comment_handler>>>(handler, options);
 #endif
 #ifdef CCOMMENTS_HAVE_NEON
     case scan_kernel::neon:
-        return std::make_unique<holding<neon::block_scanner>>(handler, options);
+        return std::make_unique<holding<neon::block_scanner<comment_handler>>>(handler, options);
 #endif
     default:
-        return std::make_unique<holding<portable::block_scanner>>(handler, options);
+        return std::make_unique<holding<portable::block_scanner<comment_handler>>>(handler, options);
     }
 }
 

@@ -86,6 +86,12 @@ inline unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(__
 inline unsigned highest_bit(std::uint64_t mask) { return 63U - static_cast<unsigned>(__builtin_clzll(mask)); }
 #endif
 
+// Each byte value repeated across 32 bytes, the widest vector: what a search
+// compares with. Defined in byte_search.cpp, out of the compiler's sight, so
+// that a compare reads its row from memory as an operand; a constant it could
+// see, it would build again at each search, in three instructions.
+extern const std::array<std::array<char, 32>, 256> repeated_bytes;
+
 // Whether a byte is one of Members: a table, one load per byte.
 template <char... Members>
 constexpr std::array<bool, 256> member_table = [] {

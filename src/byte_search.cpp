@@ -1,0 +1,16 @@
+// The search's table of repeated bytes (byte_search.hpp), in a file of its own
+// so that no search sees its contents.
+
+#include "byte_search.hpp"
+
+namespace ccomments {
+
+alignas(64) const std::array<std::array<char, 32>, 256> repeated_bytes = [] {
+    std::array<std::array<char, 32>, 256> rows{};
+    for (std::size_t value = 0; value < rows.size(); ++value) {
+        rows[value].fill(static_cast<char>(value));
+    }
+    return rows;
+}();
+
+}  // namespace ccomments

@@ -11,6 +11,9 @@
 # alternate, and the medians over all rounds are compared.
 # Instructions per byte: callgrind on the first 40 MB of the corpus, a count
 # that does not depend on what else the machine is doing.
+# Each form of the scanner the processor runs (the table walk, SSE2, AVX2,
+# NEON), through bench/ccomments_kernel: instructions per byte, and the time
+# to /dev/null against wc -l.
 # Hard inputs: 50 MB of one short pattern repeated, against the reference.
 # Start-up: 300 runs on a 20 KB source file.
 # Memory: peak RSS on the corpus against peak RSS on empty input.
@@ -25,6 +28,7 @@ mkdir -p "$work"
 
 cmake --workflow --preset bench >/dev/null
 cmake --build --preset bench --target ccomments_reference >/dev/null
+kernel_program=$build/bench/ccomments_kernel
 corpus=$work/corpus.c
 [ -s "$corpus" ] || "$root/bench/make_corpus.sh" "$corpus"
 small=$work/small.c
@@ -75,6 +79,19 @@ program_instructions=$(instructions "$program")
 wc_instructions=$(instructions wc -l)
 awk -v p="$program_instructions" -v w="$wc_instructions" -v n="$(stat -c %s "$slice")" \
     'BEGIN { printf "ccomments %.3f, wc -l %.3f instructions per byte\n", p / n, w / n }'
+
+echo "== each form of the scanner"
+for form in portable sse2 avx2 neon; do
+    "$kernel_program" "$form" < /dev/null 2>/dev/null || continue
+    form_instructions=$(instructions "$kernel_program" "$form")
+    hyperfine -N --style none --warmup 1 --runs 5 --export-json "$work/form-$form.json" \
+        -n wc "sh -c 'wc -l < $corpus > /dev/null'" \
+        -n "$form" "sh -c '$kernel_program $form < $corpus > /dev/null'" >/dev/null
+    medians "$work/form-$form.json" > "$work/form-$form.txt"
+    awk -v form="$form" -v i="$form_instructions" -v n="$(stat -c %s "$slice")" '{t[$3]=$1} END {
+        printf "%-9s %.3f instructions per byte, to /dev/null / wc -l = %.2f\n", form, i / n, t[form] / t["wc"] }' \
+        "$work/form-$form.txt"
+done
 
 echo "== hard inputs: 50 MB of one pattern repeated, user time, against the reference"
 hard_input() {  # name pattern: writes the pattern repeated to 50 MB

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(CCOMMENTS_PORTABLE)
 // No vector code: the table walk alone.
@@ -109,14 +110,20 @@ constexpr bool is_member(char byte) {
 // few vector operations, and the same search steps over them
 // (byte_search_steps.inc). The scanner is compiled once per namespace too.
 
-// The table walk: the first member in [p, end), or end.
+// The table walk: the first member in [p, end), or end. A single byte is
+// found with the C library's memchr, which is vectorised on most systems.
 namespace portable {
 template <char... Members>
 const char* find_member(const char* p, const char* end) {
-    while (p != end && !is_member<Members...>(*p)) {
-        ++p;
+    if constexpr (sizeof...(Members) == 1) {
+        const void* const found = std::memchr(p, Members..., static_cast<std::size_t>(end - p));
+        return found != nullptr ? static_cast<const char*>(found) : end;
+    } else {
+        while (p != end && !is_member<Members...>(*p)) {
+            ++p;
+        }
+        return p;
     }
-    return p;
 }
 }  // namespace portable
 
@@ -125,7 +132,6 @@ namespace sse2 {
 using byte_vector = __m128i;
 constexpr std::size_t lanes = 16;
 
-inline byte_vector splat(char byte) { return _mm_set1_epi8(byte); }
 inline byte_vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline byte_vector equal(byte_vector a, byte_vector b) { return _mm_cmpeq_epi8(a, b); }
 inline byte_vector either(byte_vector a, byte_vector b) { return _mm_or_si128(a, b); }
@@ -145,7 +151,6 @@ namespace avx2 {
 using byte_vector = __m256i;
 constexpr std::size_t lanes = 32;
 
-inline byte_vector splat(char byte) { return _mm256_set1_epi8(byte); }
 inline byte_vector load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline byte_vector equal(byte_vector a, byte_vector b) { return _mm256_cmpeq_epi8(a, b); }
 inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256(a, b); }
@@ -163,7 +168,6 @@ namespace neon {
 using byte_vector = uint8x16_t;
 constexpr std::size_t lanes = 16;
 
-inline byte_vector splat(char byte) { return vdupq_n_u8(static_cast<std::uint8_t>(byte)); }
 inline byte_vector load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
 inline byte_vector equal(byte_vector a, byte_vector b) { return vceqq_u8(a, b); }
 inline byte_vector either(byte_vector a, byte_vector b) { return vorrq_u8(a, b); }
@@ -201,7 +205,7 @@ namespace baseline = portable;
 // from the end.
 inline const char* find_last_line_feed([[maybe_unused]] const char* begin, const char* end) {
 #ifdef CCOMMENTS_HAVE_VECTORS
-    const baseline::byte_vector lf = baseline::splat('\n');
+    const baseline::byte_vector lf = baseline::load(repeated_bytes['\n'].data());
     for (; end - begin >= 16; end -= 16) {
         const baseline::byte_vector hits = baseline::equal(baseline::load(end - 16), lf);
         if (baseline::hit_mask(hits) != 0) {

@@ -5,12 +5,19 @@
 
 namespace ccomments {
 
-alignas(64) const std::array<std::array<char, 32>, 256> repeated_bytes = [] {
+namespace {
+
+constexpr std::array<std::array<char, 32>, 256> each_byte_repeated() {
     std::array<std::array<char, 32>, 256> rows{};
     for (std::size_t value = 0; value < rows.size(); ++value) {
         rows[value].fill(static_cast<char>(value));
     }
     return rows;
-}();
+}
+
+}  // namespace
+
+// Declared extern in byte_search.hpp, so external here too.
+alignas(64) constexpr std::array<std::array<char, 32>, 256> repeated_bytes = each_byte_repeated();
 
 }  // namespace ccomments

@@ -141,7 +141,7 @@ inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_mo
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
 
-#include "byte_search_steps.inc"
+#include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace sse2
 #endif
 
@@ -158,7 +158,7 @@ inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
 
-#include "byte_search_steps.inc"
+#include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace avx2
 CCOMMENTS_AVX2_END
 #endif
@@ -182,7 +182,7 @@ inline std::uint64_t hit_mask(byte_vector hits) {
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
 
-#include "byte_search_steps.inc"
+#include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace neon
 #endif
 

@@ -55,7 +55,7 @@ namespace {
 bool runs_avx2() {
 #ifdef CCOMMENTS_HAVE_AVX2
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
 #else
     return false;
 #endif

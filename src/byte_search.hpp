@@ -116,6 +116,9 @@ namespace portable {
 template <char... Members>
 const char* find_member(const char* p, const char* end) {
     if constexpr (sizeof...(Members) == 1) {
+        if (p == end) {
+            return end;  // memchr takes no null pointer, even for no bytes
+        }
         const void* const found = std::memchr(p, Members..., static_cast<std::size_t>(end - p));
         return found != nullptr ? static_cast<const char*>(found) : end;
     } else {

@@ -38,8 +38,8 @@
 #endif
 
 // Code between CCOMMENTS_AVX2_BEGIN and CCOMMENTS_AVX2_END is compiled for
-// AVX2, and only it: the rest of the program, the headers included before
-// included, runs on any x86-64.
+// AVX2 (and BMI, for tzcnt), and only that code: the rest of the program,
+// including the headers included before it, runs on any x86-64.
 #ifdef CCOMMENTS_HAVE_AVX2
 #if defined(__clang__)
 #define CCOMMENTS_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi\"))), apply_to = function)")
@@ -189,18 +189,13 @@ inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) 
 }  // namespace neon
 #endif
 
-// The form of the search that needs no particular processor: what the line
-// counting below uses, and the scanner's form where no choice is made at run
-// time.
+// The vector form that every processor of this build runs, for finding the
+// last LF below.
 #if defined(CCOMMENTS_HAVE_SSE2)
 namespace baseline = sse2;
+#define CCOMMENTS_HAVE_VECTORS 1
 #elif defined(CCOMMENTS_HAVE_NEON)
 namespace baseline = neon;
-#else
-namespace baseline = portable;
-#endif
-
-#if defined(CCOMMENTS_HAVE_SSE2) || defined(CCOMMENTS_HAVE_NEON)
 #define CCOMMENTS_HAVE_VECTORS 1
 #endif
 

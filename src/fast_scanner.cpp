@@ -61,22 +61,9 @@ bool runs_avx2() {
 #endif
 }
 
-scan_kernel fastest_scan_kernel() {
-    if (runs_avx2()) {
-        return scan_kernel::avx2;
-    }
-#if defined(CCOMMENTS_HAVE_SSE2)
-    return scan_kernel::sse2;
-#elif defined(CCOMMENTS_HAVE_NEON)
-    return scan_kernel::neon;
-#else
-    return scan_kernel::portable;
-#endif
-}
-
 // The form new scanners use: the fastest, found once, unless a test chose.
 std::atomic<scan_kernel>& chosen_kernel() {
-    static std::atomic<scan_kernel> kernel{fastest_scan_kernel()};
+    static std::atomic<scan_kernel> kernel{runnable_scan_kernels().back()};
     return kernel;
 }
 

@@ -6,6 +6,7 @@
 // It runs the form of the scanner the library would choose.
 
 #include <cstring>
+#include <type_traits>
 
 #include "byte_buffer.hpp"
 #include "byte_search.hpp"
@@ -47,25 +48,9 @@ void extract_with(text_input& input, text_output& output) {
 }  // namespace
 
 void extract_comments(text_input& input, text_output& output) {
-    switch (current_scan_kernel()) {
-#ifdef CCOMMENTS_HAVE_SSE2
-    case scan_kernel::sse2:
-        extract_with<sse2::block_scanner<comment_writer>>(input, output);
-        return;
-#endif
-#ifdef CCOMMENTS_HAVE_AVX2
-    case scan_kernel::avx2:
-        extract_with<avx2::block_scanner<comment_writer>>(input, output);
-        return;
-#endif
-#ifdef CCOMMENTS_HAVE_NEON
-    case scan_kernel::neon:
-        extract_with<neon::block_scanner<comment_writer>>(input, output);
-        return;
-#endif
-    default:
-        extract_with<portable::block_scanner<comment_writer>>(input, output);
-    }
+    with_block_scanner<comment_writer>(current_scan_kernel(), [&](auto form) {
+        extract_with<typename decltype(form)::type>(input, output);
+    });
 }
 
 void extract_comments_reference(text_input& input, text_output& output) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "byte_search.hpp"
 #include "scan_kernel.hpp"
@@ -71,22 +72,9 @@ std::atomic<scan_kernel>& chosen_kernel() {
 
 std::unique_ptr<scanner::impl> scanner::impl::make(scan_kernel kernel, comment_handler& handler,
                                                    scanner_options options) {
-    switch (kernel) {
-#ifdef CCOMMENTS_HAVE_SSE2
-    case scan_kernel::sse2:
-        return std::make_unique<holding<sse2::block_scanner<comment_handler>>>(handler, options);
-#endif
-#ifdef CCOMMENTS_HAVE_AVX2
-    case scan_kernel::avx2:
-        return std::make_unique<holding<avx2::block_scanner<comment_handler>>>(handler, options);
-#endif
-#ifdef CCOMMENTS_HAVE_NEON
-    case scan_kernel::neon:
-        return std::make_unique<holding<neon::block_scanner<comment_handler>>>(handler, options);
-#endif
-    default:
-        return std::make_unique<holding<portable::block_scanner<comment_handler>>>(handler, options);
-    }
+    return with_block_scanner<comment_handler>(kernel, [&](auto form) -> std::unique_ptr<impl> {
+        return std::make_unique<holding<typename decltype(form)::type>>(handler, options);
+    });
 }
 
 std::vector<scan_kernel> runnable_scan_kernels() {

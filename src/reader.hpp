@@ -5,7 +5,7 @@
 // lookahead, and on request delivers a trigraph as its replacement character.
 // It also knows where the character it delivered last stands: the offset of
 // its first byte, its line and its column. This is the plain
-// one-character-at-a-time form; the block scanner in fast_scanner.cpp gives
+// one-character-at-a-time form; the block scanner (block_scanner.inc) gives
 // the same results in bulk and is tested against it.
 
 #include <ccomments/ccomments.hpp>

@@ -15,7 +15,9 @@ namespace ccomments {
 
 using comment_extractor = void (*)(text_input& input, text_output& output);
 
-// The block scanner of the public API, fed the input a block at a time.
+// The block scanner of the public API, in the form scanners use now
+// (scan_kernel.hpp), compiled with the writer below as its handler and fed
+// the input a block at a time.
 void extract_comments(text_input& input, text_output& output);
 
 // The byte-at-a-time reference below, with the same output.

@@ -3,8 +3,6 @@
 // walk, SSE2, AVX2, NEON), so that tests and fuzz targets check each form the
 // processor runs, whichever the library would choose.
 
-#include <string>
-
 #include "scan_kernel.hpp"
 
 namespace ccomments::testing {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "filter.hpp"
-#include "scan_kernel.hpp"
-#include "scanner.hpp"
+#include "library/scan_kernel.hpp"
+#include "program/extract.hpp"
+#include "program/filter.hpp"
 
 int main(int argc, char** argv) {
     if (argc == 2) {

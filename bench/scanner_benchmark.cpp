@@ -13,8 +13,9 @@
 
 #include "kernel_choice.hpp"
 #include "memory_io.hpp"
-#include "scan_kernel.hpp"
-#include "scanner.hpp"
+#include "library/scan_kernel.hpp"
+#include "program/extract.hpp"
+#include "reference/reference_scanner.hpp"
 
 namespace {
 

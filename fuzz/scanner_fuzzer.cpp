@@ -17,7 +17,8 @@
 #include "fuzz_report.hpp"
 #include "kernel_choice.hpp"
 #include "memory_io.hpp"
-#include "scanner.hpp"
+#include "program/extract.hpp"
+#include "reference/reference_scanner.hpp"
 
 namespace {
 

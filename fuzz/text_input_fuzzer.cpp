@@ -17,7 +17,7 @@
 #include "fuzz_input.hpp"
 #include "fuzz_report.hpp"
 #include "memory_io.hpp"
-#include "text_stream.hpp"
+#include "program/text_stream.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The program's comment extractors: the input read a block at a time and fed
-// to the block scanner, whose pieces a comment_writer writes to the output.
+// The program's comment extractor: the input read a block at a time and fed
+// to the library's block scanner, whose pieces a comment_writer writes to the output.
 // The program compiles the library's block scanner once more, with the writer
 // itself as its handler: writing a piece is then inlined into the scan, where
 // a call through the API's handler costs a measurable share of the whole run.
@@ -9,10 +9,10 @@
 #include <type_traits>
 
 #include "byte_buffer.hpp"
-#include "byte_search.hpp"
-#include "scan_kernel.hpp"
-#include "scanner.hpp"
-#include "trigraph.hpp"
+#include "extract.hpp"
+#include "library/byte_search.hpp"
+#include "library/scan_kernel.hpp"
+#include "library/trigraph.hpp"
 
 namespace ccomments {
 
@@ -24,7 +24,7 @@ void comment_writer::on_piece(const comment_piece& piece) {
     }
 }
 
-#include "block_scanner_forms.inc"
+#include "library/block_scanner_forms.inc"
 
 namespace {
 
@@ -51,11 +51,6 @@ void extract_comments(text_input& input, text_output& output) {
     with_block_scanner<comment_writer>(current_scan_kernel(), [&](auto form) {
         extract_with<typename decltype(form)::type>(input, output);
     });
-}
-
-void extract_comments_reference(text_input& input, text_output& output) {
-    comment_writer writer(output);
-    find_comments_reference(input, writer);
 }
 
 }  // namespace ccomments

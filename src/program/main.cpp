@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "extract.hpp"
 #include "filter.hpp"
 #include "os_io.hpp"
-#include "scanner.hpp"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "memory_io.hpp"
-#include "scanner.hpp"
+#include "program/extract.hpp"
+#include "reference/reference_scanner.hpp"
 
 namespace ccomments::testing {
 

@@ -1,4 +1,4 @@
-#include "reader.hpp"
+#include "reference/reader.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text_stream.hpp"
+#include "program/text_stream.hpp"
 
 #include <gtest/gtest.h>
 

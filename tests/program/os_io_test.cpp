@@ -6,7 +6,7 @@
 // tests install one and interrupt real pipe reads and writes over and over.
 // Nothing may be lost or repeated, and no interruption may count as a failure.
 
-#include "os_io.hpp"
+#include "program/os_io.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "memory_io.hpp"
-#include "scanner.hpp"
+#include "program/extract.hpp"
 
 namespace ccomments::testing {
 namespace {

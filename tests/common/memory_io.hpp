@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "text_stream.hpp"
+#include "program/text_stream.hpp"
 
 namespace ccomments::testing {
 

@@ -5,7 +5,7 @@
 // tail all find it. Line counting likewise against a plain count, at every
 // length and alignment.
 
-#include "byte_search.hpp"
+#include "library/byte_search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_kernel.hpp"
+#include "library/scan_kernel.hpp"
 
 // The tests below run the vector form wherever the processor has one.
 #ifndef CCOMMENTS_PORTABLE

@@ -1,6 +1,6 @@
 #include "reader.hpp"
 
-#include "trigraph.hpp"
+#include "library/trigraph.hpp"
 
 namespace ccomments {
 

@@ -3,7 +3,8 @@
 // with their positions that the library reports. Each form of the scanner
 // that the processor runs is checked.
 
-#include "scanner.hpp"
+#include "program/extract.hpp"
+#include "reference/reference_scanner.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,11 @@
 // source reader's window. Slow and plain on purpose; the block scanner is
 // tested against it.
 
+#include "reference_scanner.hpp"
+
 #include <cstdio>
 
 #include "reader.hpp"
-#include "scanner.hpp"
 
 namespace ccomments {
 
@@ -147,6 +148,11 @@ void find_comments_reference(text_input& input, comment_handler& handler) {
         }
         ch = reader.next_char(translate);
     }
+}
+
+void extract_comments_reference(text_input& input, text_output& output) {
+    comment_writer writer(output);
+    find_comments_reference(input, writer);
 }
 
 }  // namespace ccomments

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "byte_buffer.hpp"
-#include "byte_search.hpp"  // lowest_bit, CCOMMENTS_HAVE_SSE2
+#include "library/byte_search.hpp"  // lowest_bit, CCOMMENTS_HAVE_SSE2
 
 namespace ccomments {
 

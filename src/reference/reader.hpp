@@ -11,7 +11,7 @@
 #include <ccomments/ccomments.hpp>
 #include <cstdint>
 
-#include "text_stream.hpp"
+#include "program/text_stream.hpp"
 
 namespace ccomments {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "scanner.hpp"
+#include "extract.hpp"
 
 namespace ccomments {
 

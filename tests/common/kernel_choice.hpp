@@ -3,7 +3,7 @@
 // walk, SSE2, AVX2, NEON), so that tests and fuzz targets check each form the
 // processor runs, whichever the library would choose.
 
-#include "scan_kernel.hpp"
+#include "library/scan_kernel.hpp"
 
 namespace ccomments::testing {
 

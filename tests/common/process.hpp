@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "text_stream.hpp"
+#include "program/text_stream.hpp"
 
 namespace ccomments::testing {
 

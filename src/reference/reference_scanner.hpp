@@ -1,0 +1,21 @@
+#pragma once
+// The reference scanner: the comment rules one character at a time, through
+// the source reader's window. Slow and plain on purpose: the library's block
+// scanner and the program are tested, fuzzed and benchmarked against it.
+
+#include <ccomments/ccomments.hpp>
+
+#include "program/extract.hpp"
+#include "program/text_stream.hpp"
+
+namespace ccomments {
+
+// Reports what `input` delivers to `handler` as the block scanner would with
+// lines tracked, in pieces of its own size.
+void find_comments_reference(text_input& input, comment_handler& handler);
+
+// The program's extractor (program/extract.hpp) with the reference in place
+// of the block scanner: the same output.
+void extract_comments_reference(text_input& input, text_output& output);
+
+}  // namespace ccomments

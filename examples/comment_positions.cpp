@@ -11,10 +11,16 @@
 // It streams: the input is read and scanned a chunk at a time, so memory
 // stays constant however long the input or its comments are.
 
+#include <getopt.h>
+
 #include <ccomments/ccomments.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+constexpr const char* usage = "usage: comment_positions < FILE\n";
 
 // A comment longer than a chunk arrives in pieces: add up their sizes, and
 // print when the last one arrives.
@@ -37,9 +43,32 @@ private:
     unsigned long long length_ = 0;
 };
 
+// Returns `status`, or 1 with a message when writing to standard output
+// failed. Output is buffered: a write error may show only at the flush or the
+// close.
+int status_after_output(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
+        std::fprintf(stderr, "comment_positions: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const option options[] = {{"help", no_argument, nullptr, 'h'}, {}};
+    const int choice = getopt_long(argc, argv, "", options, nullptr);
+    if (choice == 'h') {
+        std::fputs(usage, stdout);
+        std::fputs("Prints LINE:COLUMN:KIND:OFFSET:LENGTH for each comment of the C or C++ source.\n", stdout);
+        return status_after_output(0);
+    }
+    // An option it does not know (getopt_long has said which), or an operand.
+    if (choice != -1 || optind != argc) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     position_printer printer;
     ccomments::scanner scanner(printer, {.track_lines = true});
     static char buffer[64 * 1024];
@@ -47,13 +76,9 @@ int main() {
         scanner.feed({buffer, count});
     }
     if (std::ferror(stdin) != 0) {
-        std::perror("comment_positions: read error");
-        return 1;
+        std::fprintf(stderr, "comment_positions: standard input: %s\n", std::strerror(errno));
+        return status_after_output(1);
     }
     scanner.finish();
-    if (std::fflush(stdout) != 0) {
-        std::perror("comment_positions: write error");
-        return 1;
-    }
-    return 0;
+    return status_after_output(0);
 }

@@ -9,7 +9,8 @@
 // 1-based; the column counts bytes.
 //
 // It streams: the input is read and scanned a chunk at a time, so memory
-// stays constant however long the input or its comments are.
+// stays constant however long the input or its comments are. A read or
+// write error gets a message with its reason, and the exit status is 1.
 
 #include <getopt.h>
 
@@ -43,12 +44,17 @@ private:
     unsigned long long length_ = 0;
 };
 
+// Writes "comment_positions: WHAT: REASON" on standard error.
+void report(const char* what, int error) {
+    static_cast<void>(std::fprintf(stderr, "comment_positions: %s: %s\n", what, std::strerror(error)));
+}
+
 // Returns `status`, or 1 with a message when writing to standard output
 // failed. Output is buffered: a write error may show only at the flush or the
 // close.
 int status_after_output(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "comment_positions: write error: %s\n", std::strerror(errno));
+        report("write error", errno);
         return 1;
     }
     return status;
@@ -60,13 +66,12 @@ int main(int argc, char** argv) {
     const option options[] = {{"help", no_argument, nullptr, 'h'}, {}};
     const int choice = getopt_long(argc, argv, "", options, nullptr);
     if (choice == 'h') {
-        std::fputs(usage, stdout);
-        std::fputs("Prints LINE:COLUMN:KIND:OFFSET:LENGTH for each comment of the C or C++ source.\n", stdout);
+        std::printf("%sPrints LINE:COLUMN:KIND:OFFSET:LENGTH for each comment of the C or C++ source.\n", usage);
         return status_after_output(0);
     }
     // An option it does not know (getopt_long has said which), or an operand.
     if (choice != -1 || optind != argc) {
-        std::fputs(usage, stderr);
+        static_cast<void>(std::fputs(usage, stderr));
         return 2;
     }
     position_printer printer;
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
         scanner.feed({buffer, count});
     }
     if (std::ferror(stdin) != 0) {
-        std::fprintf(stderr, "comment_positions: standard input: %s\n", std::strerror(errno));
+        report("standard input", errno);
         return status_after_output(1);
     }
     scanner.finish();

@@ -67,7 +67,8 @@ private:
         if (holds_marker(line_)) {
             const std::string_view text = trimmed(line_);
             std::printf("%s:%llu: ", file_name_, static_cast<unsigned long long>(line_number_));
-            std::fwrite(text.data(), 1, text.size(), stdout);
+            // Write errors are checked once, when the output is closed.
+            static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
             std::putchar('\n');
         }
         line_.clear();
@@ -79,12 +80,17 @@ private:
     std::string line_;
 };
 
+// Writes "todo_lister: WHAT: REASON" on standard error.
+void report(const char* what, int error) {
+    static_cast<void>(std::fprintf(stderr, "todo_lister: %s: %s\n", what, std::strerror(error)));
+}
+
 // Prints the marked lines of one file; returns false, with a message, when
 // it cannot be read.
 bool list_todos(const char* file_name) {
     std::FILE* file = std::fopen(file_name, "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "todo_lister: %s: %s\n", file_name, std::strerror(errno));
+        report(file_name, errno);
         return false;
     }
     todo_printer printer(file_name);
@@ -95,9 +101,9 @@ bool list_todos(const char* file_name) {
     }
     const bool read_failed = std::ferror(file) != 0;
     const int read_error = errno;
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));  // read only: nothing is lost at its close
     if (read_failed) {
-        std::fprintf(stderr, "todo_lister: %s: %s\n", file_name, std::strerror(read_error));
+        report(file_name, read_error);
         return false;
     }
     scanner.finish();
@@ -109,7 +115,7 @@ bool list_todos(const char* file_name) {
 // close.
 int status_after_output(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "todo_lister: write error: %s\n", std::strerror(errno));
+        report("write error", errno);
         return 1;
     }
     return status;
@@ -121,13 +127,12 @@ int main(int argc, char** argv) {
     const option options[] = {{"help", no_argument, nullptr, 'h'}, {}};
     const int choice = getopt_long(argc, argv, "", options, nullptr);
     if (choice == 'h') {
-        std::fputs(usage, stdout);
-        std::fputs("Prints each line of the files' C and C++ comments that holds TODO, FIXME or XXX.\n", stdout);
+        std::printf("%sPrints each line of the files' C and C++ comments that holds TODO, FIXME or XXX.\n", usage);
         return status_after_output(0);
     }
     // An option it does not know (getopt_long has said which), or no file.
     if (choice != -1 || optind == argc) {
-        std::fputs(usage, stderr);
+        static_cast<void>(std::fputs(usage, stderr));
         return 2;
     }
     int status = 0;

@@ -1,15 +1,19 @@
 // The library's examples as processes, built against the library in this
-// tree: comment_positions prints the table's positions column, and
-// todo_lister finds the marked comment lines of the files it is given.
+// tree: comment_positions prints the table's positions column, todo_lister
+// finds the marked comment lines of the files it is given, and both report
+// misuse, unreadable input and write errors as users would copy them.
 // (.ci/library builds and runs them against the installed package.)
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "comment_cases.hpp"
 #include "process.hpp"
@@ -76,13 +80,95 @@ TEST_F(TodoLister, PrintsEachMarkedCommentLineWithItsFileAndLine) {
     EXPECT_EQ(result.status, 0);
 }
 
-TEST_F(TodoLister, GoesOnPastAFileItCannotOpenAndFails) {
+// A line longer than a read arrives in pieces, with the marker cut in two.
+TEST_F(TodoLister, FindsAMarkerInALineLongerThanARead) {
+    const std::string line = "// " + std::string(65530, 'x') + "TODO" + std::string(10, 'y');
+    const std::string name = write_file("long.c", line + "\n/* " + std::string(200000, 'z') + " */");
+    const process_result result = run_example(CCOMMENTS_TODO_LISTER, name, "");
+    EXPECT_EQ(result.out, name + ":1: " + line + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(TodoLister, GoesOnPastFilesItCannotReadAndFails) {
     const std::string present = write_file("present.c", "// TODO\n");
+    const std::string folder = std::filesystem::path(present).parent_path().string();
     const std::string missing = present + ".missing";
-    const process_result result = run_example(CCOMMENTS_TODO_LISTER, missing + " " + present, "");
+    const process_result result = run_example(CCOMMENTS_TODO_LISTER, folder + " " + missing + " " + present, "");
     EXPECT_EQ(result.out, present + ":1: // TODO\n");
-    EXPECT_EQ(result.err, "todo_lister: cannot open " + missing + "\n");
+    EXPECT_EQ(result.err, "todo_lister: " + folder + ": " + std::strerror(EISDIR) + "\n" +  //
+                              "todo_lister: " + missing + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(result.status, 1);
+}
+
+// One run of an example, named as the messages name it.
+struct example_run {
+    std::string name;
+    const char* program;
+    std::string usage;
+    std::string arguments;  // as the shell reads them, redirections included
+
+    [[nodiscard]] process_result run(const std::string& input = "") const {
+        return run_example(program, arguments, input);
+    }
+};
+
+example_run todo_lister(const std::string& arguments) {
+    return {"todo_lister", CCOMMENTS_TODO_LISTER, "usage: todo_lister FILE...\n", arguments};
+}
+example_run comment_positions(const std::string& arguments) {
+    return {"comment_positions", CCOMMENTS_COMMENT_POSITIONS, "usage: comment_positions < FILE\n", arguments};
+}
+
+TEST(ExampleReadErrors, CommentPositionsFailsOnInputItCannotRead) {
+    const process_result result = comment_positions("< /").run();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "comment_positions: standard input: " + std::string(std::strerror(EISDIR)) + "\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(ExampleCommandLine, HelpWritesTheUsageToStandardOutput) {
+    for (const example_run& example : {todo_lister("--help"), comment_positions("--help < /dev/null")}) {
+        SCOPED_TRACE(example.name);
+        const process_result result = example.run();
+        EXPECT_EQ(result.out.substr(0, example.usage.size()), example.usage);
+        EXPECT_GT(result.out.size(), example.usage.size()) << "no line that says what it does";
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+// No file, an operand where none is taken, or an unknown option (whose
+// message getopt_long writes first).
+TEST(ExampleCommandLine, MisuseWritesTheUsageToStandardErrorWithStatus2) {
+    for (const example_run& example : {todo_lister(""), todo_lister("--bogus /dev/null"),
+                                       comment_positions("/dev/null < /dev/null"),
+                                       comment_positions("--bogus < /dev/null")}) {
+        SCOPED_TRACE(example.name + " " + example.arguments);
+        const process_result result = example.run();
+        EXPECT_EQ(result.out, "");
+        ASSERT_GE(result.err.size(), example.usage.size());
+        EXPECT_EQ(result.err.substr(result.err.size() - example.usage.size()), example.usage);
+        EXPECT_EQ(result.status, 2);
+    }
+}
+
+// Output is buffered, so these errors show only when it is flushed or closed.
+TEST(ExampleWriteErrors, AreReportedWithTheReasonAndStatus1) {
+    const std::string full = std::strerror(ENOSPC);
+    const std::string closed = std::strerror(EBADF);
+    for (const auto& [example, reason] : std::vector<std::pair<example_run, std::string>>{
+             {todo_lister("/dev/stdin > /dev/full"), full},
+             {todo_lister("/dev/stdin >&-"), closed},
+             {todo_lister("--help > /dev/full"), full},
+             {comment_positions("> /dev/full"), full},
+             {comment_positions(">&-"), closed},
+         }) {
+        SCOPED_TRACE(example.name + " " + example.arguments);
+        const process_result result = example.run("// TODO\n");
+        EXPECT_EQ(result.err, example.name + ": write error: " + reason + "\n");
+        EXPECT_EQ(result.status, 1);
+    }
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The manual as installed: its footer (.Os, empty in doc/ccomments.1) names
-# the program and its version, which only project() writes down. Otherwise
-# man shows the system it runs on there.
+# the program and its version, which only project() writes down; left empty,
+# it would name the system the manual is read on.
 set(manual ${PROJECT_BINARY_DIR}/manual/ccomments.1)
 file(READ ${PROJECT_SOURCE_DIR}/doc/ccomments.1 manual_text)
 string(REGEX REPLACE "\n\\.Os\n" "\n.Os ${PROJECT_NAME} ${PROJECT_VERSION}\n" manual_text "${manual_text}")

@@ -1,20 +1,17 @@
 # Run by CPack after it has installed the files to package and before it makes
-# the package. The Debian package gets what Debian policy asks of a package
-# and the other packages do without: the manual compressed, and a copyright
-# file and a changelog in Debian's formats. Times come from SOURCE_DATE_EPOCH
-# (see cpack_project_config.cmake); gzip -n stores no name and no time.
+# the packages. The Debian packages get what Debian policy asks of a package
+# and the other packages do without: a copyright file and a changelog in
+# Debian's formats in each package, the manual compressed, and a pkg-config
+# file that names the prefix the package installs to. Times come from
+# SOURCE_DATE_EPOCH (see cpack_project_config.cmake); gzip -n stores no name
+# and no time.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
 
-set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
-set(doc_dir ${root}/${CPACK_CCOMMENTS_DOC_DIR})
-
 function(compress file)
     execute_process(COMMAND gzip -9nf ${file} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
-
-compress(${root}/${CPACK_CCOMMENTS_MAN_DIR}/man1/ccomments.1)
 
 # The licence in Debian's machine-readable copyright format, where MIT is
 # called Expat: the holders from its copyright line, then the text after that
@@ -26,7 +23,7 @@ string(FIND "${license_text}" "Permission" start)
 string(SUBSTRING "${license_text}" ${start} -1 license_text)
 string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
 string(REGEX REPLACE "([^\n]*)\n" " \\1\n" license_text "${license_text}")
-file(WRITE ${doc_dir}/copyright
+set(copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${CPACK_PACKAGE_NAME}
 
@@ -36,23 +33,45 @@ License: Expat
 ${license_text}")
 
 # A native package's changelog: one entry for this version; the project's own
-# history is CHANGELOG.md beside it.
+# history is CHANGELOG.md in the ccomments package.
 string(TIMESTAMP release_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${doc_dir}/changelog
+set(changelog
 "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium
 
   * Release ${CPACK_PACKAGE_VERSION}; see CHANGELOG.md for what it holds.
 
  -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${release_date}
 ")
-compress(${doc_dir}/changelog)
+
+# Each package's files are staged in a folder of their own, named after the
+# component.
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+    string(TOUPPER ${component} upper)
+    set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+    set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX})
+    set(doc_dir ${root}/${CPACK_CCOMMENTS_DATA_DIR}/doc/${package})
+    file(WRITE ${doc_dir}/copyright "${copyright}")
+    file(WRITE ${doc_dir}/changelog "${changelog}")
+    compress(${doc_dir}/changelog)
+    set(${component}_root ${root})
+endforeach()
+
+compress(${program_root}/${CPACK_CCOMMENTS_MAN_DIR}/man1/ccomments.1)
 
 # Debian asks for dynamic linking so that a fixed library mends every
 # program; this one is static on purpose (one file that needs nothing and
 # starts fast), as the lintian description of the tag allows for.
 if(CPACK_CCOMMENTS_STATIC)
-    file(WRITE ${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}
+    file(WRITE ${program_root}/${CPACK_CCOMMENTS_DATA_DIR}/lintian/overrides/${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME}
 "# Static on purpose: one file that needs nothing and starts fast.
-${CPACK_PACKAGE_NAME}: statically-linked-binary [usr/bin/ccomments]
+${CPACK_DEBIAN_PROGRAM_PACKAGE_NAME}: statically-linked-binary [usr/bin/ccomments]
 ")
 endif()
+
+# The installed pkg-config file finds its prefix from where it stands, which
+# gives flags such as -I/usr/lib/x86_64-linux-gnu/pkgconfig/../../../include;
+# the package's prefix is fixed, so it names it.
+set(pc_file ${library_root}/${CPACK_CCOMMENTS_PKGCONFIG_FILE})
+file(READ ${pc_file} pc_text)
+string(REGEX REPLACE "(^|\n)prefix=[^\n]*" "\\1prefix=${CPACK_PACKAGING_INSTALL_PREFIX}" pc_text "${pc_text}")
+file(WRITE ${pc_file} "${pc_text}")

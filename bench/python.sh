@@ -32,45 +32,68 @@ hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/throughput.js
     -n pygments_4MB "$python -c 'import sys; from pygments.lexers import CppLexer; from pygments.token import Comment; [t for k, t in CppLexer().get_tokens(open(sys.argv[1], encoding=\"latin-1\").read()) if k in Comment]' $sample" \
     >/dev/null
 "$python" - "$work/throughput.json" "$bytes" "$(stat -c %s "$sample")" "$corpus" <<'PY'
+# Wall time, and processor time (user + system): on a shared machine the two
+# part, and the processor time is the steadier.
 import json, statistics, sys, ccomments
-results = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
+wall, cpu = {}, {}
+for result in json.load(open(sys.argv[1]))["results"]:
+    wall[result["command"]] = statistics.median(result["times"])
+    cpu[result["command"]] = result["user"] + result["system"]
 corpus_bytes, sample_bytes = int(sys.argv[2]), int(sys.argv[3])
-results["pygments"] = results.pop("pygments_4MB") * corpus_bytes / sample_bytes
+for measure in (wall, cpu):
+    measure["pygments"] = measure.pop("pygments_4MB") * corpus_bytes / sample_bytes
 count = len(ccomments.find_comments(open(sys.argv[4], "rb").read(), lines=False))
-for name, seconds in results.items():
-    print(f"{name:24} {corpus_bytes / seconds / 1e6:9.1f} MB/s  {seconds / results['library']:6.2f} x library")
+print(f"{'':24} {'wall MB/s':>10} {'x library':>10} {'cpu MB/s':>10} {'x library':>10}")
+for name in wall:
+    print(f"{name:24} {corpus_bytes / wall[name] / 1e6:10.1f} {wall[name] / wall['library']:10.2f}"
+          f" {corpus_bytes / cpu[name] / 1e6:10.1f} {cpu[name] / cpu['library']:10.2f}")
 for name in ("find_comments", "find_comments_no_lines", "scan_file"):
-    print(f"{name} / pygments throughput = {results['pygments'] / results[name]:.0f}")
-extra = results["find_comments"] - results["library"]
-print(f"{count} comments; find_comments beyond the library: {extra * 1e9 / count:.0f} ns per comment")
+    print(f"{name} against pygments: {wall['pygments'] / wall[name]:.0f} x (wall), {cpu['pygments'] / cpu[name]:.0f} x (cpu)")
+for name in ("find_comments", "scan_file"):
+    print(f"{name} beyond the library: {(cpu[name] - cpu['library']) * 1e9 / count:.0f} ns of processor time per comment"
+          f" ({count} comments)")
 PY
 
 echo "== /usr/include/**/*.h: two Dask workers, one Python process, a shell loop"
-"$python" - <<'PY'
-import glob, os, statistics, subprocess, time
+cat > "$work/dask_bench.py" <<'PY'
+# Dask's worker processes import the main module: a file, its work under a
+# guard.
+import glob, statistics, subprocess, time
 import ccomments, ccomments.dask
 from distributed import Client, LocalCluster
 
-files = sorted(glob.glob("/usr/include/**/*.h", recursive=True))
-def one_process():
-    return sum(1 for path in files for _ in ccomments.scan_file(path))
+
 def timed(function, runs=3):
     times = []
     for _ in range(runs):
-        start = time.perf_counter(); function(); times.append(time.perf_counter() - start)
+        start = time.perf_counter()
+        function()
+        times.append(time.perf_counter() - start)
     return statistics.median(times)
-single = timed(one_process)
-start = time.perf_counter()
-with LocalCluster(n_workers=2, threads_per_worker=1, processes=True) as cluster, Client(cluster):
-    started = time.perf_counter() - start
+
+
+def main():
+    files = sorted(glob.glob("/usr/include/**/*.h", recursive=True))
     bag = ccomments.dask.comment_bag(files)
-    count_on_workers = timed(lambda: bag.count().compute())
-    gathered = timed(lambda: bag.compute())
-loop = timed(lambda: subprocess.run(
-    ["sh", "-c", 'for f; do "$CCOMMENTS_PROGRAM" < "$f" > /dev/null; done', "sh", *files], check=True), runs=1)
-print(f"{len(files)} files; cluster start {started:.1f} s (once)")
-print(f"one Python process (scan_file)       1.00")
-print(f"Dask, 2 workers, counted on workers  {count_on_workers / single:.2f}")
-print(f"Dask, 2 workers, records gathered    {gathered / single:.2f}")
-print(f"shell loop, a process per file       {loop / single:.2f}")
+    scanned = timed(lambda: sum(1 for path in files for _ in ccomments.scan_file(path)))
+    records = timed(lambda: bag.compute(scheduler="sync"))
+    start = time.perf_counter()
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True) as cluster, Client(cluster):
+        started = time.perf_counter() - start
+        counted = timed(lambda: bag.count().compute())
+        gathered = timed(lambda: bag.compute())
+    loop = timed(lambda: subprocess.run(
+        ["sh", "-c", 'for f; do "$CCOMMENTS_PROGRAM" < "$f" > /dev/null; done', "sh", *files], check=True), runs=1)
+    print(f"{len(files)} files; wall time against one Python process scanning them with scan_file")
+    print(f"one process, scan_file, comments dropped   1.00")
+    print(f"one process, the bag's records, gathered   {records / scanned:.2f}")
+    print(f"2 Dask workers, records counted there      {counted / scanned:.2f}")
+    print(f"2 Dask workers, records gathered           {gathered / scanned:.2f}")
+    print(f"shell loop, a ccomments process per file   {loop / scanned:.2f}")
+    print(f"(starting the cluster, once: {started / scanned:.2f})")
+
+
+if __name__ == "__main__":
+    main()
 PY
+"$python" "$work/dask_bench.py"

@@ -75,7 +75,7 @@ public:
 
 private:
     [[nodiscard]] bool within_chunk(std::string_view text) const {
-        const std::less_equal<const char*> not_after;
+        const std::less_equal<> not_after;
         return not_after(chunk_.data(), text.data()) &&
                not_after(text.data() + text.size(), chunk_.data() + chunk_.size());
     }

@@ -10,8 +10,8 @@ program, at the library's speed, in constant memory when streaming.
 A Comment is a named tuple of kind ('block' or 'line'), offset (bytes before
 its opening '/'), line and column (1-based, the column in bytes; None when
 lines=False), length, text (its bytes, as in the input) and closed (False
-when the end of the input cut it off). Scanning releases the GIL, so threads
-scan in parallel; ccomments.dask spreads many files over a Dask cluster.
+when the end of the input cut it off). Scanning releases the GIL, so other
+threads run meanwhile; ccomments.dask spreads many files over a Dask cluster.
 """
 
 from __future__ import annotations

@@ -18,6 +18,13 @@ HEADERS = "/usr/include/**/*.h"
 
 
 @pytest.fixture(scope="module")
+def headers() -> list[str]:
+    """The headers, listed once: packages installed meanwhile would change a
+    second listing."""
+    return sorted(glob.glob(HEADERS, recursive=True))
+
+
+@pytest.fixture(scope="module")
 def client():
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True) as cluster:
         with distributed.Client(cluster) as client:
@@ -32,17 +39,29 @@ def single_process_records(files: list[str]) -> list[dict]:
     ]
 
 
-def test_headers_on_two_workers_equal_one_process(client):
-    bag = ccomments.dask.comment_bag(HEADERS, files_per_partition=200)
+def test_headers_on_two_workers_equal_one_process(client, headers):
+    bag = ccomments.dask.comment_bag(headers, files_per_partition=200)
     assert bag.npartitions > 10, "each task handles many files, and there are many tasks"
     records = bag.compute()
     assert len(client.scheduler_info()["workers"]) == 2
 
-    expected = single_process_records(sorted(glob.glob(HEADERS, recursive=True)))
+    expected = single_process_records(headers)
     assert len(records) == len(expected) > 100000
     doubled = [key for key, count in Counter((r["file"], r["offset"]) for r in records).items() if count > 1]
     assert not doubled
     assert records == expected
+
+
+def test_glob_reaches_subfolders_and_leaves_folders_out(tmp_path):
+    (tmp_path / "sub.h").mkdir()
+    (tmp_path / "sub.h" / "b.h").write_bytes(b"/* b */")
+    (tmp_path / "a.h").write_bytes(b"// a\n")
+    (tmp_path / "c.c").write_bytes(b"/* not matched */")
+    records = ccomments.dask.comment_bag(str(tmp_path / "**" / "*.h")).compute(scheduler="sync")
+    assert [(r["file"], r["text"]) for r in records] == [
+        (str(tmp_path / "a.h"), b"// a\n"),
+        (str(tmp_path / "sub.h" / "b.h"), b"/* b */"),
+    ]
 
 
 def test_paths_as_a_list_keep_their_order(tmp_path):

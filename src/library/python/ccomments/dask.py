@@ -17,7 +17,7 @@ from __future__ import annotations
 import glob
 import os
 from collections.abc import Iterable
-from typing import Any, Union
+from typing import Union
 
 import dask.bag
 

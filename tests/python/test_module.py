@@ -5,7 +5,9 @@ import errno
 import glob
 import pickle
 import subprocess
+import sys
 import threading
+import time
 
 import ccomments
 import pytest
@@ -172,3 +174,35 @@ def test_read_error_raises_os_error_naming_the_file():
     with pytest.raises(OSError) as raised:
         next(iterator)
     assert (raised.value.errno, raised.value.filename) == (errno.EIO, "/proc/self/mem")
+
+
+@pytest.fixture
+def short_switch_interval():
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.001)
+    yield
+    sys.setswitchinterval(interval)
+
+
+def test_scan_releases_the_gil(short_switch_interval):
+    # While one thread scans 220 MB with no comment, the other keeps running:
+    # its loop spans most of the scan. Were the GIL held (as bytes.count
+    # holds it), the loop could run only in a switch interval (1 ms) at
+    # either end of the call.
+    data = b"int x = 1;\n" * 20_000_000
+    window = []
+
+    def scan() -> None:
+        start = time.perf_counter()
+        assert ccomments.find_comments(data) == []
+        window.extend((start, time.perf_counter()))
+
+    thread = threading.Thread(target=scan)
+    seen = []
+    thread.start()
+    while thread.is_alive():
+        seen.append(time.perf_counter())
+    start, end = window
+    inside = [moment for moment in seen if start <= moment <= end]
+    assert end - start > 0.02, "the scan was too short to tell"
+    assert inside and inside[-1] - inside[0] > 0.5 * (end - start)

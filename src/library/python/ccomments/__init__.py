@@ -1,0 +1,80 @@
+"""The comments of C and C++ source, with their positions, exact to the byte.
+
+The scanner is the ccomments C++ library: the same rules as the ccomments
+program, at the library's speed, in constant memory when streaming.
+
+    >>> import ccomments
+    >>> [c.text for c in ccomments.find_comments(b'int x; /* one */ // two\\n')]
+    [b'/* one */', b'// two\\n']
+
+A Comment is a named tuple of kind ('block' or 'line'), offset (bytes before
+its opening '/'), line and column (1-based, the column in bytes; None when
+lines=False), length, text (its bytes, as in the input) and closed (False
+when the end of the input cut it off). Scanning releases the GIL, so other
+threads run meanwhile; ccomments.dask spreads many files over a Dask cluster.
+"""
+
+from __future__ import annotations
+
+import os
+from collections.abc import Iterator
+from typing import BinaryIO, Union
+
+from ._core import Comment, Scanner, find_comments
+
+__all__ = ["Comment", "Scanner", "find_comments", "scan_file", "DEFAULT_CHUNK_SIZE"]
+
+# Large enough that the calls per chunk cost nothing beside the scan, small
+# enough to stay in the processor's caches.
+DEFAULT_CHUNK_SIZE = 1 << 20
+
+PathType = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+
+def scan_file(path: PathType, *, chunk_size: int = DEFAULT_CHUNK_SIZE, lines: bool = True) -> Iterator[Comment]:
+    """Yields the comments of the file at path, in order, reading it in chunks.
+
+    Memory stays constant however large the file: one chunk, plus the
+    comment being read when it spans chunks. The file is opened at once, so
+    a file that cannot be opened raises OSError (naming it) here; a read that
+    fails later raises OSError naming it from the iteration.
+    """
+    if isinstance(chunk_size, bool) or not isinstance(chunk_size, int):
+        raise TypeError(f"chunk_size must be an int, not {type(chunk_size).__name__!r}")
+    if chunk_size <= 0:
+        raise ValueError(f"chunk_size must be positive, not {chunk_size}")
+    name = os.fspath(path)
+    # Opened here rather than in the generator, so that the error comes with
+    # the call; the generator closes it.
+    file = open(name, "rb", buffering=0)
+    return _comments_of(file, name, chunk_size, lines)
+
+
+def _buffer_size(file: BinaryIO, chunk_size: int) -> int:
+    """chunk_size, or less for a smaller file: one byte more than it holds,
+    so that the end shows in the second read.
+
+    Many small files are the usual case, and a full chunk for each costs an
+    mmap, page faults and munmap per file wherever malloc's trim threshold is
+    low (Dask's workers set it to 64 KiB): fifty times the scan itself.
+    """
+    size = os.fstat(file.fileno()).st_size
+    return min(chunk_size, size + 1) if size > 0 else chunk_size
+
+
+def _comments_of(file: BinaryIO, name: str | bytes, chunk_size: int, lines: bool) -> Iterator[Comment]:
+    with file:
+        scanner = Scanner(lines=lines)
+        buffer = bytearray(_buffer_size(file, chunk_size))
+        view = memoryview(buffer)
+        while True:
+            try:
+                count = file.readinto(buffer)
+            except OSError as error:
+                if error.filename is not None:
+                    raise
+                raise OSError(error.errno, error.strerror, name) from error
+            if not count:
+                break
+            yield from scanner.feed(view[:count])
+        yield from scanner.finish()

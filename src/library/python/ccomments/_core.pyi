@@ -1,0 +1,54 @@
+# Types of the compiled core, ccomments._core, re-exported by ccomments.
+from _typeshed import ReadableBuffer as Buffer
+from typing import Literal, final
+
+@final
+class Comment(tuple[str, int, int | None, int | None, int, bytes, bool]):
+    """A comment of C or C++ source: its kind, position, bytes, and whether it was closed."""
+
+    n_fields: int
+    n_sequence_fields: int
+    n_unnamed_fields: int
+    @property
+    def kind(self) -> Literal["block", "line"]:
+        """'block' for /* ... */, 'line' for // ... through its LF."""
+    @property
+    def offset(self) -> int:
+        """Bytes before the comment's opening '/', 0-based."""
+    @property
+    def line(self) -> int | None:
+        """Line of the opening '/', 1-based; None when lines are not tracked."""
+    @property
+    def column(self) -> int | None:
+        """Column of the opening '/' in bytes, 1-based; None when lines are not tracked."""
+    @property
+    def length(self) -> int:
+        """The comment's size in bytes: len(text)."""
+    @property
+    def text(self) -> bytes:
+        """The comment's bytes exactly as in the input."""
+    @property
+    def closed(self) -> bool:
+        """False when the end of the input cut the comment off."""
+
+def find_comments(data: Buffer | str, *, lines: bool = True) -> list[Comment]:
+    """Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment."""
+
+@final
+class Scanner:
+    """Finds the comments of an input fed in chunks of any size, in constant memory."""
+
+    def __init__(self, *, lines: bool = True) -> None: ...
+    def feed(self, data: Buffer | str) -> list[Comment]:
+        """Scans the next bytes; returns the comments they complete, as a list of Comment."""
+    def finish(self) -> list[Comment]:
+        """Ends the input; returns the comments it settles, the last cut off if the input ended inside it.
+
+        The scanner then starts a new input.
+        """
+    @property
+    def offset(self) -> int:
+        """Bytes fed since the start of the input."""
+    @property
+    def lines(self) -> bool:
+        """Whether lines and columns are tracked."""

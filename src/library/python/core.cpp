@@ -1,0 +1,318 @@
+// ccomments._core: the library's scanner as a Python extension. The scanning
+// runs without the GIL; the pieces the scanner reports are joined here into
+// one bytes object per comment, and each comment becomes a Comment, a
+// structure sequence (a named tuple made in C, the cheapest object Python
+// offers with named fields).
+
+#include <pybind11/pybind11.h>
+
+#include <ccomments/ccomments.hpp>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// A comment found during one call, its bytes not yet copied into Python: a
+// view into the chunk being scanned, or into a copy of its own when it
+// spans chunks or lies in bytes the scanner held back.
+struct found_comment {
+    ccomments::comment_kind kind = ccomments::comment_kind::block;
+    ccomments::source_position start;
+    std::string_view text;
+    bool closed = false;
+};
+
+// Joins each comment's pieces. Views into the chunk are kept as views; only
+// a comment that outlives its chunk (or that arrives partly from the
+// scanner's own buffer) is copied, and that copy is bounded by the comment's
+// own size.
+class comment_joiner final : public ccomments::comment_handler {
+public:
+    // The bytes about to be fed, which views may point into until take().
+    void begin_chunk(std::string_view chunk) { chunk_ = chunk; }
+
+    // The chunk goes away after this call: a comment still open keeps its
+    // bytes so far in a copy.
+    void end_chunk() {
+        if (open_ && !copying_) {
+            start_copy();
+        }
+        chunk_ = {};
+    }
+
+    void on_piece(const ccomments::comment_piece& piece) override {
+        if (piece.first) {
+            pending_ = {piece.kind, piece.start, {}, false};
+            copy_.clear();
+            copying_ = false;
+            open_ = true;
+        }
+        append(piece.text);
+        if (piece.last) {
+            pending_.closed = piece.closed;
+            if (copying_) {
+                pending_.text = copies_.emplace_back(std::move(copy_));
+                copy_ = {};
+            }
+            found_.push_back(pending_);
+            open_ = false;
+        }
+    }
+
+    [[nodiscard]] const std::vector<found_comment>& found() const { return found_; }
+
+    // Forgets the comments found so far, once they are Python objects.
+    void clear_found() {
+        found_.clear();
+        copies_.clear();
+    }
+
+private:
+    [[nodiscard]] bool within_chunk(std::string_view text) const {
+        const std::less_equal<> not_after;
+        return not_after(chunk_.data(), text.data()) &&
+               not_after(text.data() + text.size(), chunk_.data() + chunk_.size());
+    }
+
+    void append(std::string_view text) {
+        if (text.empty()) {
+            return;
+        }
+        if (!copying_ && within_chunk(text)) {
+            if (pending_.text.empty()) {
+                pending_.text = text;
+                return;
+            }
+            if (pending_.text.data() + pending_.text.size() == text.data()) {
+                pending_.text = {pending_.text.data(), pending_.text.size() + text.size()};
+                return;
+            }
+        }
+        if (!copying_) {
+            start_copy();
+        }
+        copy_.append(text);
+    }
+
+    void start_copy() {
+        copy_.assign(pending_.text);
+        copying_ = true;
+    }
+
+    std::string_view chunk_;
+    found_comment pending_;
+    std::string copy_;
+    bool copying_ = false;
+    bool open_ = false;
+    std::vector<found_comment> found_;
+    // A deque keeps each string where it is, so the views into them hold.
+    std::deque<std::string> copies_;
+};
+
+// The Comment type, made once when the module loads.
+PyTypeObject* comment_type = nullptr;
+
+// Field order is the tuple order: a Comment unpacks as
+// kind, offset, line, column, length, text, closed.
+PyStructSequence_Field comment_fields[] = {
+    {"kind", "'block' for /* ... */, 'line' for // ... through its LF"},
+    {"offset", "bytes before the comment's opening '/', 0-based"},
+    {"line", "line of the opening '/', 1-based; None when lines are not tracked"},
+    {"column", "column of the opening '/' in bytes, 1-based; None when lines are not tracked"},
+    {"length", "the comment's size in bytes: len(text)"},
+    {"text", "the comment's bytes exactly as in the input"},
+    {"closed", "False when the end of the input cut the comment off"},
+    {nullptr, nullptr},
+};
+
+PyStructSequence_Desc comment_description = {
+    "ccomments.Comment",
+    "A comment of C or C++ source: its kind, position, bytes, and whether it was closed.",
+    comment_fields,
+    7,
+};
+
+// The two kinds as interned strings, shared by every Comment; kept for the
+// life of the process, since the module cannot be unloaded.
+PyObject* kind_names[2] = {};
+
+py::object make_comment(const found_comment& found, bool lines) {
+    auto item = py::reinterpret_steal<py::object>(PyStructSequence_New(comment_type));
+    if (!item) {
+        throw py::error_already_set();
+    }
+    const auto set = [&item](Py_ssize_t index, PyObject* value) {
+        if (value == nullptr) {
+            throw py::error_already_set();
+        }
+        PyStructSequence_SetItem(item.ptr(), index, value);
+    };
+    const auto unsigned_or_none = [lines](std::uint64_t value) {
+        return lines ? PyLong_FromUnsignedLongLong(value) : Py_NewRef(Py_None);
+    };
+    set(0, Py_NewRef(kind_names[found.kind == ccomments::comment_kind::block ? 0 : 1]));
+    set(1, PyLong_FromUnsignedLongLong(found.start.offset));
+    set(2, unsigned_or_none(found.start.line));
+    set(3, unsigned_or_none(found.start.column));
+    set(4, PyLong_FromSize_t(found.text.size()));
+    set(5, PyBytes_FromStringAndSize(found.text.data(), static_cast<Py_ssize_t>(found.text.size())));
+    set(6, PyBool_FromLong(found.closed ? 1 : 0));
+    return item;
+}
+
+py::list take_comments(comment_joiner& joiner, bool lines) {
+    py::list comments(static_cast<Py_ssize_t>(joiner.found().size()));
+    Py_ssize_t index = 0;
+    for (const found_comment& found : joiner.found()) {
+        PyList_SET_ITEM(comments.ptr(), index++, make_comment(found, lines).release().ptr());
+    }
+    joiner.clear_found();
+    return comments;
+}
+
+// The bytes of a str (UTF-8) or of any contiguous buffer, held for as long as
+// this lives. The views stay valid without the GIL: a str is immutable, and
+// an exported buffer cannot be resized.
+class input_bytes {
+public:
+    input_bytes(py::handle data, const char* function) {
+        if (PyUnicode_Check(data.ptr()) != 0) {
+            Py_ssize_t size = 0;
+            const char* utf8 = PyUnicode_AsUTF8AndSize(data.ptr(), &size);
+            if (utf8 == nullptr) {
+                throw py::error_already_set();
+            }
+            bytes_ = {utf8, static_cast<std::size_t>(size)};
+            return;
+        }
+        if (PyObject_CheckBuffer(data.ptr()) == 0) {
+            throw py::type_error(std::string(function) + "() argument must be str or a bytes-like object, not '" +
+                                 Py_TYPE(data.ptr())->tp_name + "'");
+        }
+        if (PyObject_GetBuffer(data.ptr(), &buffer_, PyBUF_SIMPLE) != 0) {
+            throw py::error_already_set();
+        }
+        held_ = true;
+        bytes_ = {static_cast<const char*>(buffer_.buf), static_cast<std::size_t>(buffer_.len)};
+    }
+    input_bytes(const input_bytes&) = delete;
+    input_bytes& operator=(const input_bytes&) = delete;
+    input_bytes(input_bytes&&) = delete;
+    input_bytes& operator=(input_bytes&&) = delete;
+    ~input_bytes() {
+        if (held_) {
+            PyBuffer_Release(&buffer_);
+        }
+    }
+
+    [[nodiscard]] std::string_view view() const { return bytes_; }
+
+private:
+    Py_buffer buffer_{};
+    bool held_ = false;
+    std::string_view bytes_;
+};
+
+// The streaming scanner for Python: feed() and finish() return the comments
+// they complete. One call at a time: a second thread calling in while the
+// first scans without the GIL gets an error, not a race.
+class python_scanner {
+public:
+    explicit python_scanner(bool lines) : lines_(lines), scanner_(joiner_, {.track_lines = lines}) {}
+
+    py::list feed(const py::object& data) {
+        const input_bytes input(data, "feed");
+        return run([&] {
+            joiner_.begin_chunk(input.view());
+            scanner_.feed(input.view());
+            joiner_.end_chunk();
+        });
+    }
+
+    py::list finish() {
+        return run([&] { scanner_.finish(); });
+    }
+
+    [[nodiscard]] std::uint64_t offset() const { return scanner_.offset(); }
+    [[nodiscard]] bool lines() const { return lines_; }
+
+private:
+    template <typename Scan>
+    py::list run(Scan scan) {
+        if (busy_) {
+            throw py::value_error("Scanner is in use by another thread");
+        }
+        if (broken_) {
+            throw py::value_error("Scanner failed earlier and cannot go on");
+        }
+        busy_ = true;
+        try {
+            {
+                const py::gil_scoped_release unlocked;
+                scan();
+            }
+            busy_ = false;
+            return take_comments(joiner_, lines_);
+        } catch (...) {
+            busy_ = false;
+            broken_ = true;
+            throw;
+        }
+    }
+
+    bool lines_;
+    bool busy_ = false;
+    bool broken_ = false;
+    comment_joiner joiner_;
+    ccomments::scanner scanner_;
+};
+
+py::list find_comments(const py::object& data, bool lines) {
+    const input_bytes input(data, "find_comments");
+    comment_joiner joiner;
+    {
+        const py::gil_scoped_release unlocked;
+        ccomments::scanner scanner(joiner, {.track_lines = lines});
+        joiner.begin_chunk(input.view());
+        scanner.feed(input.view());
+        scanner.finish();
+    }
+    return take_comments(joiner, lines);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, module) {
+    module.doc() = "The compiled core of ccomments; use the ccomments package.";
+
+    comment_type = PyStructSequence_NewType(&comment_description);
+    if (comment_type == nullptr) {
+        throw py::error_already_set();
+    }
+    module.add_object("Comment", py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(comment_type)));
+    kind_names[0] = PyUnicode_InternFromString("block");
+    kind_names[1] = PyUnicode_InternFromString("line");
+    if (kind_names[0] == nullptr || kind_names[1] == nullptr) {
+        throw py::error_already_set();
+    }
+
+    module.def("find_comments", &find_comments, py::arg("data"), py::kw_only(), py::arg("lines") = true,
+               "Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment.");
+
+    py::class_<python_scanner>(module, "Scanner",
+                               "Finds the comments of an input fed in chunks of any size, in constant memory.")
+        .def(py::init<bool>(), py::kw_only(), py::arg("lines") = true)
+        .def("feed", &python_scanner::feed, py::arg("data"),
+             "Scans the next bytes; returns the comments they complete, as a list of Comment.")
+        .def("finish", &python_scanner::finish,
+             "Ends the input; returns the comments it settles, the last cut off if the input ended inside it. "
+             "The scanner then starts a new input.")
+        .def_property_readonly("offset", &python_scanner::offset, "Bytes fed since the start of the input.")
+        .def_property_readonly("lines", &python_scanner::lines, "Whether lines and columns are tracked.");
+}

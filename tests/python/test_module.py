@@ -1,0 +1,208 @@
+"""The module against the C++ library: the table of cases, real headers, the
+streaming forms under any chunking, and the errors."""
+
+import errno
+import glob
+import pickle
+import subprocess
+import sys
+import threading
+import time
+
+import ccomments
+import pytest
+
+
+def positions(comments: list[ccomments.Comment]) -> str:
+    """As the table writes them: LINE:COLUMN:KIND:OFFSET:LENGTH, space-separated."""
+    return " ".join(f"{c.line}:{c.column}:{c.kind}:{c.offset}:{c.length}" for c in comments)
+
+
+def program_output(comments: list[ccomments.Comment]) -> bytes:
+    """What the program writes for these comments: each one's bytes, and an LF after a block comment."""
+    return b"".join(c.text + (b"\n" if c.kind == "block" else b"") for c in comments)
+
+
+def fed(data: bytes, sizes: list[int], lines: bool = True) -> list[ccomments.Comment]:
+    """A Scanner fed data in chunks of the given sizes, taken in turn."""
+    scanner = ccomments.Scanner(lines=lines)
+    comments, start, turn = [], 0, 0
+    while start < len(data):
+        size = sizes[turn % len(sizes)]
+        comments += scanner.feed(data[start : start + size])
+        start, turn = start + size, turn + 1
+    return comments + scanner.finish()
+
+
+def test_case_positions_and_texts(comment_case):
+    name, data, output, expected_positions = comment_case
+    comments = ccomments.find_comments(data)
+    assert positions(comments) == expected_positions
+    assert program_output(comments) == output
+    for c in comments:
+        assert c.text == data[c.offset : c.offset + c.length]
+        assert c.closed == (c.text.endswith(b"\n") if c.kind == "line" else len(c.text) >= 4 and c.text.endswith(b"*/"))
+
+
+@pytest.mark.parametrize("sizes", [[1], [2], [3], [1, 4, 2], [5, 1]], ids=str)
+def test_case_streamed_in_chunks(comment_case, sizes):
+    data = comment_case[1]
+    assert fed(data, sizes) == ccomments.find_comments(data)
+
+
+def test_case_from_file(comment_case, tmp_path):
+    data = comment_case[1]
+    (tmp_path / "case.c").write_bytes(data)
+    for chunk_size in (1, 3, 1 << 20):
+        assert list(ccomments.scan_file(tmp_path / "case.c", chunk_size=chunk_size)) == ccomments.find_comments(data)
+
+
+def test_case_without_lines(comment_case):
+    data = comment_case[1]
+    with_lines = ccomments.find_comments(data)
+    without = ccomments.find_comments(data, lines=False)
+    assert [(c.kind, c.offset, c.length, c.text, c.closed) for c in without] == [
+        (c.kind, c.offset, c.length, c.text, c.closed) for c in with_lines
+    ]
+    assert all(c.line is None and c.column is None for c in without)
+    assert fed(data, [2], lines=False) == without
+
+
+@pytest.fixture(scope="module")
+def headers() -> bytes:
+    """Real source: the C library's and Linux's headers, concatenated (a few MB)."""
+    paths = sorted(glob.glob("/usr/include/*.h") + glob.glob("/usr/include/linux/**/*.h", recursive=True))
+    assert paths
+    return b"".join(open(path, "rb").read() for path in paths)
+
+
+def test_headers_equal_the_library_and_the_program(headers, comment_positions, program):
+    comments = ccomments.find_comments(headers)
+    assert len(comments) > 10000
+    library = subprocess.run([comment_positions], input=headers, check=True, capture_output=True).stdout
+    assert positions(comments).replace(" ", "\n") + "\n" == library.decode()
+    written = subprocess.run([program], input=headers, check=True, capture_output=True).stdout
+    assert program_output(comments) == written
+
+
+def test_headers_streamed(headers, tmp_path):
+    whole = ccomments.find_comments(headers)
+    assert fed(headers, [4093, 1, 65536]) == whole
+    (tmp_path / "headers.h").write_bytes(headers)
+    assert list(ccomments.scan_file(tmp_path / "headers.h", chunk_size=4096)) == whole
+
+
+def test_threads_scan_together(headers):
+    whole = ccomments.find_comments(headers)
+    results = [None] * 4
+
+    def scan(index: int) -> None:
+        results[index] = ccomments.find_comments(headers)
+
+    threads = [threading.Thread(target=scan, args=(index,)) for index in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == [whole] * 4
+
+
+@pytest.mark.parametrize(
+    "data",
+    [b"/* a */", bytearray(b"/* a */"), memoryview(b"x/* a */")[1:], "/* a */"],
+    ids=["bytes", "bytearray", "memoryview", "str"],
+)
+def test_inputs_bytes_like_or_str(data):
+    assert [c.text for c in ccomments.find_comments(data)] == [b"/* a */"]
+
+
+def test_str_is_scanned_as_utf8():
+    (comment,) = ccomments.find_comments("é = 1; // ü\n")
+    assert (comment.offset, comment.column, comment.text) == (8, 9, "// ü\n".encode())
+
+
+def test_comment_is_a_named_tuple_that_pickles():
+    (comment,) = ccomments.find_comments(b"\n  /* x")
+    assert tuple(comment) == ("block", 3, 2, 3, 4, b"/* x", False)
+    assert pickle.loads(pickle.dumps(comment)) == comment
+    assert repr(comment).startswith("ccomments.Comment(kind='block', offset=3")
+
+
+def test_scanner_starts_over_after_finish():
+    scanner = ccomments.Scanner()
+    assert scanner.feed(b"x /* a */ /* b") == ccomments.find_comments(b"x /* a */")
+    assert scanner.offset == 14
+    assert [c.text for c in scanner.finish()] == [b"/* b"]
+    assert scanner.feed(b"/* c */") == ccomments.find_comments(b"/* c */")
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: ccomments.find_comments(12),
+        lambda: ccomments.find_comments(None),
+        lambda: ccomments.find_comments(b"", lines="yes"),
+        lambda: ccomments.Scanner().feed([1, 2]),
+        lambda: ccomments.Scanner(True),
+        lambda: ccomments.scan_file(3),
+        lambda: ccomments.scan_file("x.c", chunk_size=1.5),
+    ],
+    ids=["int", "None", "lines_str", "feed_list", "positional_lines", "path_int", "chunk_float"],
+)
+def test_wrong_types_raise_type_error(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+def test_chunk_size_must_be_positive(tmp_path):
+    with pytest.raises(ValueError):
+        ccomments.scan_file(tmp_path, chunk_size=0)
+
+
+@pytest.mark.parametrize("kind", ["missing", "folder"])
+def test_file_that_cannot_be_opened_raises_os_error_naming_it(tmp_path, kind):
+    path = tmp_path / "missing.c" if kind == "missing" else tmp_path
+    with pytest.raises(OSError) as raised:
+        ccomments.scan_file(path)
+    assert raised.value.filename == str(path)
+
+
+def test_read_error_raises_os_error_naming_the_file():
+    # The kernel lets /proc/self/mem be opened, then fails the read at
+    # address 0.
+    iterator = ccomments.scan_file("/proc/self/mem")
+    with pytest.raises(OSError) as raised:
+        next(iterator)
+    assert (raised.value.errno, raised.value.filename) == (errno.EIO, "/proc/self/mem")
+
+
+@pytest.fixture
+def short_switch_interval():
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.001)
+    yield
+    sys.setswitchinterval(interval)
+
+
+def test_scan_releases_the_gil(short_switch_interval):
+    # While one thread scans 220 MB with no comment, the other keeps running:
+    # its loop spans most of the scan. Were the GIL held (as bytes.count
+    # holds it), the loop could run only in a switch interval (1 ms) at
+    # either end of the call.
+    data = b"int x = 1;\n" * 20_000_000
+    window = []
+
+    def scan() -> None:
+        start = time.perf_counter()
+        assert ccomments.find_comments(data) == []
+        window.extend((start, time.perf_counter()))
+
+    thread = threading.Thread(target=scan)
+    seen = []
+    thread.start()
+    while thread.is_alive():
+        seen.append(time.perf_counter())
+    start, end = window
+    inside = [moment for moment in seen if start <= moment <= end]
+    assert end - start > 0.02, "the scan was too short to tell"
+    assert inside and inside[-1] - inside[0] > 0.5 * (end - start)

@@ -9,7 +9,6 @@
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -29,7 +28,15 @@ constexpr unsigned max_transfer = 1U << 30U;
 unsigned transfer_size(std::size_t count) { return static_cast<unsigned>(count < max_transfer ? count : max_transfer); }
 
 long long os_read(int descriptor, char* buffer, std::size_t count) {
-    return _read(descriptor, buffer, transfer_size(count));
+    SetLastError(ERROR_SUCCESS);
+    const int got = _read(descriptor, buffer, transfer_size(count));
+    // A standard input closed before the program started is, under Wine, a
+    // handle that cannot be read ("incorrect function"), which the C library
+    // calls an invalid argument: say bad file descriptor, as on Linux.
+    if (got < 0 && GetLastError() == ERROR_INVALID_FUNCTION) {
+        errno = EBADF;
+    }
+    return got;
 }
 
 // The errno value whose message names the reason a write failed with. The C
@@ -51,13 +58,13 @@ int errno_of_write_failure(DWORD error) {
     }
 }
 
-// Writes with WriteFile itself, not the C library's _write: _write calls a
-// write that a reader cut short a failure, and then names whatever error
-// came last ("Invalid argument", when the reader of a pipe left mid-run).
-// Here a short write counts what it wrote, and the failing write that
-// follows gives its own reason, from GetLastError() at once. The C library's
-// text mode is skipped too, which the program does not use: it writes its
-// own line ends.
+// Writes with WriteFile itself, not the C library's _write: when the reader
+// of a pipe leaves mid-run, WriteFile writes part of a buffer and succeeds,
+// and Wine's _write calls that a failure with no error, which it reports as
+// an invalid argument. Here a short write counts what it wrote, and the
+// failing write that follows gives its own reason, from GetLastError() at
+// once. The C library's text mode is skipped too, which the program does not
+// use: it writes its own line ends.
 long long os_write(int descriptor, const char* bytes, std::size_t count) {
     const intptr_t os_handle = _get_osfhandle(descriptor);
     if (os_handle == -1) {

@@ -1,3 +1,6 @@
+// The standard streams as raw descriptors (os_io.hpp): the system calls of
+// each platform, and the messages that name their failures.
+
 #include "os_io.hpp"
 
 #include <cerrno>
@@ -5,10 +8,10 @@
 #include <string>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
-#include <stdlib.h>
-#include <winerror.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -18,23 +21,60 @@ namespace ccomments {
 namespace {
 
 #ifdef _WIN32
-// _read and _write take an unsigned count and return an int: one transfer
-// stays well within both.
+// _read takes an unsigned count and returns an int, WriteFile a 32-bit count:
+// one transfer stays well within both.
 constexpr unsigned max_transfer = 1U << 30U;
 
 unsigned transfer_size(std::size_t count) { return static_cast<unsigned>(count < max_transfer ? count : max_transfer); }
 
 long long os_read(int descriptor, char* buffer, std::size_t count) {
-    return _read(descriptor, buffer, transfer_size(count));
+    SetLastError(ERROR_SUCCESS);
+    const int got = _read(descriptor, buffer, transfer_size(count));
+    // A standard input closed before the program started is, under Wine, a
+    // handle that cannot be read ("incorrect function"), which the C library
+    // calls an invalid argument: say bad file descriptor, as on Linux.
+    if (got < 0 && GetLastError() == ERROR_INVALID_FUNCTION) {
+        errno = EBADF;
+    }
+    return got;
 }
 
+// The errno value whose message names the reason a write failed with. The C
+// library keeps its own mapping to itself.
+int errno_of_write_failure(DWORD error) {
+    switch (error) {
+    case ERROR_BROKEN_PIPE:         // the reader has closed its end
+    case ERROR_NO_DATA:             // the pipe is being closed
+    case ERROR_PIPE_NOT_CONNECTED:  // no process is on the other end
+        return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED:  // a handle not open for writing
+        return EBADF;
+    default:
+        return EIO;
+    }
+}
+
+// Writes with WriteFile itself, not the C library's _write: when the reader
+// of a pipe leaves mid-run, WriteFile writes part of a buffer and succeeds,
+// and Wine's _write calls that a failure with no error, which it reports as
+// an invalid argument. Here a short write counts what it wrote, and the
+// failing write that follows gives its own reason, from GetLastError() at
+// once. The C library's text mode is skipped too, which the program does not
+// use: it writes its own line ends.
 long long os_write(int descriptor, const char* bytes, std::size_t count) {
-    const int written = _write(descriptor, bytes, transfer_size(count));
-    // A pipe whose reader has gone fails with "the pipe is being closed" (or,
-    // under Wine, "no process is on the other end"), which the C library
-    // reports as an invalid argument: say broken pipe.
-    if (written < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED)) {
-        errno = EPIPE;
+    const intptr_t os_handle = _get_osfhandle(descriptor);
+    if (os_handle == -1) {
+        errno = EBADF;
+        return -1;
+    }
+    DWORD written = 0;
+    if (WriteFile(reinterpret_cast<HANDLE>(os_handle), bytes, transfer_size(count), &written, nullptr) == 0) {
+        errno = errno_of_write_failure(GetLastError());
+        return -1;
     }
     return written;
 }
@@ -102,7 +142,18 @@ void use_binary_standard_streams() {
 #endif
 }
 
-void write_to_standard_error(std::string_view text) { descriptor_sink(standard_error).write_all(text); }
+void write_to_standard_error(std::string_view text) {
+    // With the platform's line ends, as standard output has them: the
+    // descriptors pass bytes unchanged.
+    descriptor_sink sink(standard_error);
+    text_output output(sink, native_text_mode);
+    try {
+        output.write(text.data(), text.size());
+        output.flush();
+    } catch (const write_error&) {
+        // Nowhere is left to say that a message could not be written.
+    }
+}
 
 void report_error(const char* what, int error) {
     std::string message = "ccomments: ";

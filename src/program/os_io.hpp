@@ -36,7 +36,7 @@ private:
 // translate them; the text conventions are the program's own.
 void use_binary_standard_streams();
 
-// Writes `text` to standard error as it stands.
+// Writes `text` to standard error, each LF as the platform ends a line.
 void write_to_standard_error(std::string_view text);
 
 // Writes "ccomments: <what>: <reason>" and a newline to standard error.

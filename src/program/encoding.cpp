@@ -1,6 +1,8 @@
 #include "encoding.hpp"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace ccomments {
 
@@ -40,6 +42,58 @@ constexpr std::string_view hex_digits = "0123456789abcdef";
 
 constexpr std::string_view base64_digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The bytes that pass into a JSON string as they stand: ASCII but for the
+// controls, the quote and the backslash.
+constexpr auto plain_in_json = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned code = 0x20; code < 0x80; ++code) {
+        plain.at(code) = code != '"' && code != '\\';
+    }
+    return plain;
+}();
+
+// Eight bytes at a time, the length of the run of plain bytes at the start
+// of `text`: a word holds none to escape when no byte in it is below 0x20, at
+// or above 0x80, a quote or a backslash.
+std::size_t plain_run_length(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t highs = 0x8080808080808080U;
+    const auto has_zero_byte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+    std::size_t length = 0;
+    while (text.size() - length >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + length, sizeof word);
+        const std::uint64_t special = (word | has_zero_byte(word & ~(ones * 0x1FU)) | has_zero_byte(word ^ (ones * '"')) |
+                                       has_zero_byte(word ^ (ones * '\\'))) &
+                                      highs;
+        if (special != 0) {
+            break;
+        }
+        length += sizeof word;
+    }
+    while (length < text.size() && plain_in_json[static_cast<unsigned char>(text[length])]) {
+        ++length;
+    }
+    return length;
+}
+
+void append_escape(std::string& out, char byte) {
+    out += '\\';
+    switch (byte) {
+    case '"': out += '"'; break;
+    case '\\': out += '\\'; break;
+    case '\n': out += 'n'; break;
+    case '\t': out += 't'; break;
+    case '\r': out += 'r'; break;
+    default: {
+        const auto code = static_cast<unsigned char>(byte);
+        out += "u00";
+        out += hex_digits[code >> 4U];
+        out += hex_digits[code & 0xFU];
+    }
+    }
+}
+
 }  // namespace
 
 std::size_t utf8_sequence_length(std::string_view bytes) {
@@ -59,43 +113,35 @@ std::size_t utf8_sequence_length(std::string_view bytes) {
     return length;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (static_cast<unsigned char>(bytes[0]) < 0x80) {
-            bytes.remove_prefix(1);
+// performance-critical: comment text goes through here byte by byte under
+// --json; the plain runs between escapes are appended whole.
+bool append_json_string(std::string& out, std::string_view text) {
+    const std::size_t restore = out.size();
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t run = plain_run_length(text.substr(at));
+        out.append(text.substr(at, run));
+        at += run;
+        if (at == text.size()) {
+            break;
+        }
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            append_escape(out, text[at]);
+            ++at;
             continue;
         }
-        const std::size_t length = utf8_sequence_length(bytes);
+        const std::size_t length = utf8_sequence_length(text.substr(at));
         if (length == 0) {
+            out.resize(restore);
             return false;
         }
-        bytes.remove_prefix(length);
+        out.append(text.substr(at, length));
+        at += length;
     }
+    out += '"';
     return true;
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code >= 0x20 && byte != '"' && byte != '\\') {
-            out += byte;
-            continue;
-        }
-        out += '\\';
-        switch (byte) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '\n': out += 'n'; break;
-        case '\t': out += 't'; break;
-        case '\r': out += 'r'; break;
-        default:
-            out += "u00";
-            out += hex_digits[code >> 4U];
-            out += hex_digits[code & 0xFU];
-        }
-    }
-    out += '"';
 }
 
 void append_base64_string(std::string& out, std::string_view bytes) {

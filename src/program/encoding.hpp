@@ -16,10 +16,9 @@ namespace ccomments {
 // one. `bytes` is not empty.
 std::size_t utf8_sequence_length(std::string_view bytes);
 
-bool is_valid_utf8(std::string_view bytes);
-
-// Appends `text`, valid UTF-8, as a JSON string with its quotes.
-void append_json_string(std::string& out, std::string_view text);
+// Appends `text` as a JSON string with its quotes, when it is valid UTF-8;
+// otherwise returns false and leaves `out` as it was.
+bool append_json_string(std::string& out, std::string_view text);
 
 // Appends `bytes` in base64 (RFC 4648, with padding) between double quotes.
 void append_base64_string(std::string& out, std::string_view bytes);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -19,9 +18,13 @@ namespace {
 constexpr std::size_t block_size = std::size_t{128} * 1024;
 
 void append_number(std::string& out, std::uint64_t number) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    out.append(digits.data(), result.ptr);
+    std::array<char, 20> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled from the end
+    char* first = digits.end();
+    do {
+        *--first = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    out.append(first, static_cast<std::size_t>(digits.end() - first));
 }
 
 // Feeds `scan` the whole of `input`, a block at a time, then finishes it.
@@ -127,12 +130,9 @@ public:
     explicit json_writer(text_output& output) : output_(output) {}
 
     void start(std::string_view name) {
-        file_field_.clear();
-        if (is_valid_utf8(name)) {
-            file_field_ += "{\"file\":";
-            append_json_string(file_field_, name);
-        } else {
-            file_field_ += "{\"file_base64\":";
+        file_field_ = "{\"file\":";
+        if (!append_json_string(file_field_, name)) {
+            file_field_ = "{\"file_base64\":";
             append_base64_string(file_field_, name);
         }
     }
@@ -160,10 +160,9 @@ private:
         line_ += ",\"length\":";
         append_number(line_, text_.size());
         line_ += piece.closed ? ",\"closed\":true" : ",\"closed\":false";
-        if (is_valid_utf8(text_)) {
-            line_ += ",\"text\":";
-            append_json_string(line_, text_);
-        } else {
+        line_ += ",\"text\":";
+        if (!append_json_string(line_, text_)) {
+            line_.resize(line_.size() - std::string_view(",\"text\":").size());
             line_ += ",\"text_base64\":";
             append_base64_string(line_, text_);
         }

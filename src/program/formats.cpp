@@ -150,7 +150,7 @@ public:
 private:
     void write_object(const comment_piece& piece) {
         line_ = file_field_;
-        line_ += piece.kind == comment_kind::block ? ",\"kind\":\"block\"" : ",\"kind\":\"line\"";
+        line_ += piece.kind == comment_kind::block ? R"(,"kind":"block")" : R"(,"kind":"line")";
         line_ += ",\"offset\":";
         append_number(line_, piece.start.offset);
         line_ += ",\"line\":";

@@ -114,20 +114,11 @@ public:
     void take(const char* name) {
         if (std::string_view(name) == "-") {
             read_descriptor(standard_input, name);
-            return;
-        }
-        const int descriptor = open_for_reading(name);
-        if (descriptor < 0) {
-            fail(name, errno);
-            return;
-        }
-        if (status_of(descriptor).is_directory && recursive_) {
-            close_descriptor(descriptor);
+        } else if (recursive_ && names_a_directory(name)) {
             walk(name);
-            return;
+        } else {
+            read_file(name);
         }
-        read_descriptor(descriptor, name);
-        close_descriptor(descriptor);
     }
 
     // Each name of the list in `list_name`, as GNU wc reads --files0-from.
@@ -168,6 +159,26 @@ private:
     void fail(std::string_view name, int error) {
         failed_ = true;
         report_errno(name, error);
+    }
+
+    static bool names_a_directory(const char* name) {
+        const int descriptor = open_for_reading(name);
+        if (descriptor < 0) {
+            return false;
+        }
+        const bool is_directory = status_of(descriptor).is_directory;
+        close_descriptor(descriptor);
+        return is_directory;
+    }
+
+    void read_file(const char* name) {
+        const int descriptor = open_for_reading(name);
+        if (descriptor < 0) {
+            fail(name, errno);
+            return;
+        }
+        read_descriptor(descriptor, name);
+        close_descriptor(descriptor);
     }
 
     void read_descriptor(int descriptor, std::string_view name) {
@@ -227,7 +238,7 @@ private:
             break;
         case FTS_F:
             if (!hidden && is_source_name(entry.fts_name)) {
-                take(entry.fts_path);
+                read_file(entry.fts_path);
             }
             break;
         case FTS_DNR:

@@ -106,6 +106,9 @@ class input_run {
 public:
     input_run(const settings& chosen, text_output& output)
         : recursive_(chosen.recursive),
+          // JSON gives offsets and bytes as the file stores them, on
+          // Windows too: its inputs are read without the text mode.
+          input_mode_(chosen.format == output_format::json ? text_mode::posix : native_text_mode),
           output_(output),
           format_(make_format(chosen, output)),
           output_status_(status_of(standard_output)) {}
@@ -193,7 +196,7 @@ private:
             return;
         }
         descriptor_source source(descriptor);
-        text_input input(source, native_text_mode);
+        text_input input(source, input_mode_);
         // What a pipe or a terminal gave is written before the program waits
         // on it; a regular file never makes it wait.
         if (!status.is_regular) {
@@ -253,6 +256,7 @@ private:
 #endif
 
     bool recursive_;
+    text_mode input_mode_;
     text_output& output_;
     std::unique_ptr<input_format> format_;
     file_status output_status_;

@@ -10,13 +10,15 @@
 // line on standard error for each input that could not be read, or for a
 // failed write; 2 on a usage error, before anything is read.
 
+#include "arguments.hpp"
 #include "command_line.hpp"
 #include "extract.hpp"
 #include "filter.hpp"
 #include "inputs.hpp"
 
 int main(int argc, char** argv) {
-    const ccomments::command_line line = ccomments::read_command_line(argc, argv);
+    ccomments::program_arguments arguments(argc, argv);
+    const ccomments::command_line line = ccomments::read_command_line(arguments.count(), arguments.values());
     if (!line.run) {
         return line.status;
     }

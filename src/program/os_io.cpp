@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdlib.h>
+#include <windows.h>
 #include <winerror.h>
 #else
 #include <fcntl.h>
@@ -132,7 +133,15 @@ bool is_standard_output(int input, const file_status& input_status, const file_s
 
 int open_for_reading(const char* name) {
 #ifdef _WIN32
-    return _open(name, _O_RDONLY | _O_BINARY);
+    // Names are UTF-8 within the program; Windows takes them in UTF-16.
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (size == 0) {
+        errno = ENOENT;  // not UTF-8: no file can have that name
+        return -1;
+    }
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), size);
+    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
 #else
     return ::open(name, O_RDONLY | O_CLOEXEC);
 #endif

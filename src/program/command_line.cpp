@@ -92,21 +92,23 @@ command_line refuse(const std::string& complaint) {
 command_line answer(std::string_view text) { return {.run = std::nullopt, .status = print(text)}; }
 
 // The complaint about the option getopt_long stopped at, in glibc's words.
-// It tells them apart by optopt: 0 for an unknown long option, a known
-// option's value for a long option given an argument it does not take, and
-// the character for an unknown short option.
-std::string complaint_about(int code, char* const* argv) {
-    if (code == ':') {
-        return "option '--files0-from' requires an argument";
-    }
+// optopt is 0 for an unknown long option and the character for an unknown
+// short one. Otherwise a long option lacks the value it needs, or has one it
+// does not take: glibc and the BSD getopt_long of MinGW tell these apart
+// differently, so the argument itself tells.
+std::string complaint_about(char* const* argv) {
     if (optopt == 0) {
         return "unrecognized option " + quoted(argv[optind - 1]);
     }
-    if (optopt >= json || short_options.find(static_cast<char>(optopt), 1) != std::string_view::npos) {
-        const std::string_view text = argv[optind - 1];
-        return "option " + quoted(text.substr(0, text.find('='))) + " doesn't allow an argument";
+    const std::string_view argument = argv[optind - 1];
+    if (optopt < json && short_options.find(static_cast<char>(optopt), 1) == std::string_view::npos) {
+        return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)));
     }
-    return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)));
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) {
+        return "option " + quoted(argument) + " requires an argument";
+    }
+    return "option " + quoted(argument.substr(0, equals)) + " doesn't allow an argument";
 }
 
 // Pairs of settings that ask for two outputs at once; the complaint, or
@@ -168,7 +170,7 @@ command_line read_command_line(int argc, char** argv) {
         case files0_from: chosen.files0_from = optarg; break;
         case help: return answer(help_text);
         case version: return answer(version_text);
-        default: return refuse(complaint_about(code, argv));
+        default: return refuse(complaint_about(argv));
         }
     }
 #ifdef _WIN32

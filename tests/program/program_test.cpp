@@ -83,6 +83,7 @@ struct command_line_case {
     const char* out;
     const char* complaint;
     int status;
+    bool not_utf8 = false;  // an argument no Windows command line can hold
 };
 
 void PrintTo(const command_line_case& test_case, std::ostream* out) { *out << test_case.name; }
@@ -94,6 +95,9 @@ process_result run_with_arguments(const std::string& arguments) {
 class CommandLine : public ::testing::TestWithParam<command_line_case> {};
 
 TEST_P(CommandLine, AnswersWithoutReadingInput) {
+    if (GetParam().not_utf8 && program_text_mode() == text_mode::windows) {
+        GTEST_SKIP() << "Windows command lines are UTF-16";
+    }
     const std::string complaint = GetParam().complaint;
     const std::string err = complaint.empty() ? ""
                                               : "ccomments: " + complaint +
@@ -132,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{"control_character_in_option", "\"$(printf -- '--a\\033b')\"", "",
                           "unrecognized option '--a'$'\\033''b'", 2},
         command_line_case{"c1_control_in_option", "\"$(printf -- '--a\\233b')\"", "",
-                          "unrecognized option '--a'$'\\233''b'", 2},
+                          "unrecognized option '--a'$'\\233''b'", 2, true},
         command_line_case{"c1_control_as_utf8_in_option", "\"$(printf -- '--a\\302\\233b')\"", "",
                           "unrecognized option '--a'$'\\302'''$'\\233''b'", 2},
         command_line_case{"utf8_letter_in_option", "\"$(printf -- '--\\303\\251')\"", "",

@@ -114,14 +114,23 @@ public:
           output_status_(status_of(standard_output)) {}
 
     // An operand, or a name from a list: a file, a directory with -r, or "-".
+    // It is opened once: a FIFO would not give its bytes to a second open.
     void take(const char* name) {
         if (std::string_view(name) == "-") {
             read_descriptor(standard_input, name);
-        } else if (recursive_ && names_a_directory(name)) {
-            walk(name);
-        } else {
-            read_file(name);
+            return;
         }
+        const int descriptor = open_named(name);
+        if (descriptor < 0) {
+            return;
+        }
+        if (recursive_ && status_of(descriptor).is_directory) {
+            close_descriptor(descriptor);
+            walk(name);
+            return;
+        }
+        read_descriptor(descriptor, name);
+        close_descriptor(descriptor);
     }
 
     // Each name of the list in `list_name`, as GNU wc reads --files0-from.
@@ -129,9 +138,10 @@ public:
         const bool from_standard_input = std::string_view(list_name) == "-";
         const int descriptor = from_standard_input ? standard_input : open_for_reading(list_name);
         if (descriptor < 0) {
+            const int error = errno;
             failed_ = true;
             write_to_standard_error("ccomments: cannot open " + quoted(list_name) +
-                                    " for reading: " + std::strerror(errno) + "\n");
+                                    " for reading: " + std::strerror(error) + "\n");
             return;
         }
         name_list names(descriptor);
@@ -164,24 +174,22 @@ private:
         report_errno(name, error);
     }
 
-    static bool names_a_directory(const char* name) {
-        const int descriptor = open_for_reading(name);
-        if (descriptor < 0) {
-            return false;
-        }
-        const bool is_directory = status_of(descriptor).is_directory;
-        close_descriptor(descriptor);
-        return is_directory;
-    }
-
-    void read_file(const char* name) {
+    // The descriptor, or -1 after reporting why not.
+    int open_named(const char* name) {
         const int descriptor = open_for_reading(name);
         if (descriptor < 0) {
             fail(name, errno);
-            return;
         }
-        read_descriptor(descriptor, name);
-        close_descriptor(descriptor);
+        return descriptor;
+    }
+
+    // A file found in a walk.
+    void read_file(const char* name) {
+        const int descriptor = open_named(name);
+        if (descriptor >= 0) {
+            read_descriptor(descriptor, name);
+            close_descriptor(descriptor);
+        }
     }
 
     void read_descriptor(int descriptor, std::string_view name) {

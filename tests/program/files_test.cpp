@@ -272,16 +272,16 @@ TEST(FileFormats, AgreeWithTheFilesForEveryTableCase) {
     EXPECT_EQ(result.status, 0);
 }
 
-// A file that grows or shrinks while it is read is read to the end it has;
-// the other files lose nothing.
-TEST(FileChanges, FileGrowingWhileReadIsReadToItsEnd) {
+// A FIFO is read to its end, opened once (with -r too, which looks whether
+// an operand is a directory), and the other files lose nothing.
+TEST(FileKinds, FifoIsReadToItsEnd) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "POSIX FIFOs";
     }
     const folder files;
     files.write("a.c", "// a\n");
     const process_result result =
-        files.run(R"(mkfifo f && { printf '/* f */' > f & } && "$1" -H f a.c; s=$?; wait; exit $s)");
+        files.run(R"(mkfifo f && { printf '/* f */' > f & } && "$1" -rH f a.c; s=$?; wait; exit $s)");
     EXPECT_EQ(result.out, "f:/* f */\na.c:// a\n");
     EXPECT_EQ(result.status, 0);
 }

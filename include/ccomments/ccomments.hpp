@@ -83,6 +83,7 @@
 // of the structs and options. The binary layout is not promised: rebuild
 // against the headers you link with.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -163,6 +164,58 @@ public:
 private:
     class impl;
     std::unique_ptr<impl> impl_;
+};
+
+// The lines of a comment, for a handler that wants the position of each, as
+// a prefix per line or an editor's list of places needs: it splits each piece
+// into runs that lie on one line of the input, and says where each line of
+// the comment begins. A comment's first line begins at its "/", each other
+// line after an LF of the comment, at column 1. Give it every piece the
+// scanner reports, in order, from a scanner that tracks lines (without, the
+// lines and columns it gives mean nothing; the offsets still hold).
+//
+//     ccomments::comment_lines lines;
+//     void on_piece(const ccomments::comment_piece& piece) override {
+//         lines.split(piece, [](std::string_view text, bool begins_line,
+//                               const ccomments::source_position& at) {
+//             if (begins_line) std::printf("%llu:%llu:", (unsigned long long)at.line,
+//                                          (unsigned long long)at.column);
+//             std::fwrite(text.data(), 1, text.size(), stdout);
+//         });
+//     }
+class comment_lines {
+public:
+    // Calls on_run(text, begins_line, at) for each run of `piece` that lies
+    // on one line, in order: `text` is the run (it ends with the line's LF
+    // when the comment holds it), `at` the position of its first byte, and
+    // `begins_line` is true when that byte begins a line of the comment.
+    template <typename OnRun>
+    void split(const comment_piece& piece, OnRun on_run) {
+        if (piece.first) {
+            next_ = piece.start;
+            begins_line_ = true;
+        }
+        std::string_view rest = piece.text;
+        while (!rest.empty()) {
+            const std::size_t line_feed = rest.find('\n');
+            const bool ends_line = line_feed != std::string_view::npos;
+            const std::size_t length = ends_line ? line_feed + 1 : rest.size();
+            on_run(rest.substr(0, length), begins_line_, next_);
+            next_.offset += length;
+            if (ends_line) {
+                ++next_.line;
+                next_.column = 1;
+            } else {
+                next_.column += length;
+            }
+            begins_line_ = ends_line;
+            rest.remove_prefix(length);
+        }
+    }
+
+private:
+    source_position next_;  // of the comment's next byte
+    bool begins_line_ = false;
 };
 
 // A whole comment, as find_comments returns it.

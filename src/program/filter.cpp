@@ -33,6 +33,10 @@ int write_standard_output(Producer produce) {
 
 int run_filter(comment_extractor extract) {
     use_binary_standard_streams();
+    if (is_standard_output(standard_input, status_of(standard_input), status_of(standard_output))) {
+        write_to_standard_error("ccomments: -: input file is output file\n");
+        return 1;
+    }
     descriptor_source source(standard_input);
     text_input input(source, native_text_mode);
     const int write_status = write_standard_output([&](text_output& output) {
@@ -48,6 +52,11 @@ int run_filter(comment_extractor extract) {
         return 1;
     }
     return 0;
+}
+
+int write_to_standard_output(const std::function<void(text_output&)>& produce) {
+    use_binary_standard_streams();
+    return write_standard_output(produce);
 }
 
 int print(std::string_view text) {

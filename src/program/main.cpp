@@ -1,133 +1,29 @@
-// ccomments: writes the comments of the C or C++ source on standard input to
-// standard output.
+// ccomments: writes the comments of C and C++ source to standard output.
 //
-// The program takes no operands: a file name given by mistake would otherwise
-// be ignored while the program read whatever standard input held and reported
-// success. So any argument but --help and --version (and /? on Windows) is a
-// usage error, status 2, and nothing is read. The environment is ignored.
+// With no arguments the program is the classic filter, standard input to
+// standard output, byte for byte as it always was. Options and FILE operands
+// (command_line.hpp) choose what to read and what to write: files, lists of
+// them, trees, positions, JSON, the stripped source (inputs.hpp,
+// formats.hpp).
 //
-// Exit status 0 when all input was read and all output written; otherwise one
-// line on standard error ("ccomments: read error: ..." or "ccomments: write
-// error: ...") and status 1. A failed read still leaves the comments found
-// before it on standard output.
+// Exit status 0 when all input was read and all output written; 1 after a
+// line on standard error for each input that could not be read, or for a
+// failed write; 2 on a usage error, before anything is read.
 
-#include <span>
-#include <string>
-#include <string_view>
-
+#include "arguments.hpp"
+#include "command_line.hpp"
 #include "extract.hpp"
 #include "filter.hpp"
-#include "os_io.hpp"
-
-namespace {
-
-constexpr int usage_error = 2;
-
-constexpr std::string_view help_text =
-    "Usage: ccomments < input > output\n"
-    "Write the comments of the C or C++ source on standard input, and nothing\n"
-    "else, to standard output: each block comment from /* through */ followed by\n"
-    "a newline, each line comment from // through the newline that ends it.\n"
-    "Comment markers inside string and character literals open nothing;\n"
-    "trigraphs count outside comments.\n"
-#ifdef _WIN32
-    "Input and output are text: CR LF is read as a newline, Ctrl-Z ends the\n"
-    "input, and each newline is written as CR LF.\n"
-#endif
-    "\n"
-    "Example: ccomments < input.c > comments.txt\n"
-    "\n"
-#ifdef _WIN32
-    "  /?, --help  display this help and exit\n"
-    "  --version   output version information and exit\n"
-#else
-    "  --help     display this help and exit\n"
-    "  --version  output version information and exit\n"
-#endif
-    "\n"
-    "Exit status: 0 when all input was read and all output written, 1 when a\n"
-    "read or write failed, 2 on a usage error.\n"
-    "\n"
-#ifdef _WIN32
-    "Full documentation: the manual and README beside ccomments.exe.\n";
-#else
-    "Full documentation: man ccomments\n";
-#endif
-
-constexpr std::string_view version_text = "ccomments " CCOMMENTS_VERSION "\n";
-
-// `argument` quoted for a message, as a shell would take it back: in single
-// quotes, with a quote inside written '\'' and control characters as $'\ooo',
-// so that no byte of it can act on the terminal.
-std::string quoted(std::string_view argument) {
-    std::string result = "'";
-    for (const char byte : argument) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (byte == '\'') {
-            result += "'\\''";
-        } else if (code < 0x20 || code == 0x7f) {
-            result += "'$'\\";
-            result += static_cast<char>('0' + (code >> 6U));
-            result += static_cast<char>('0' + ((code >> 3U) & 7U));
-            result += static_cast<char>('0' + (code & 7U));
-            result += "''";
-        } else {
-            result += byte;
-        }
-    }
-    result += '\'';
-    return result;
-}
-
-int refuse(const std::string& complaint) {
-    ccomments::write_to_standard_error("ccomments: " + complaint +
-                                       "\n"
-                                       "Usage: ccomments < input > output\n"
-                                       "Try 'ccomments --help' for more information.\n");
-    return usage_error;
-}
-
-bool is_help(std::string_view argument) {
-#ifdef _WIN32
-    if (argument == "/?") {
-        return true;
-    }
-#endif
-    return argument == "--help";
-}
-
-// Options count wherever they stand, as with GNU tools, and the first one
-// decides; after "--" everything is an operand. Any operand is refused.
-int run(std::span<char*> arguments) {
-    const char* first_operand = nullptr;
-    bool options_ended = false;
-    for (const std::string_view argument : arguments) {
-        const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
-        if (is_help(argument) && !options_ended) {
-            return ccomments::print(help_text);
-        }
-        if (!is_option) {
-            if (first_operand == nullptr) {
-                first_operand = argument.data();
-            }
-        } else if (argument == "--") {
-            options_ended = true;
-        } else if (argument == "--version") {
-            return ccomments::print(version_text);
-        } else if (argument[1] == '-') {
-            return refuse("unrecognized option " + quoted(argument));
-        } else {
-            return refuse("invalid option -- " + quoted(argument.substr(1, 1)));
-        }
-    }
-    if (first_operand != nullptr) {
-        return refuse("extra operand " + quoted(first_operand));
-    }
-    return ccomments::run_filter(ccomments::extract_comments);
-}
-
-}  // namespace
+#include "inputs.hpp"
 
 int main(int argc, char** argv) {
-    return run(std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0));
+    ccomments::program_arguments arguments(argc, argv);
+    const ccomments::command_line line = ccomments::read_command_line(arguments.count(), arguments.values());
+    if (!line.run) {
+        return line.status;
+    }
+    if (line.run->is_classic_filter()) {
+        return ccomments::run_filter(ccomments::extract_comments);
+    }
+    return ccomments::run_inputs(*line.run);
 }

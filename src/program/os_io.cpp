@@ -11,10 +11,14 @@
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #include <windows.h>
+#include <winerror.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
+#include <sys/stat.h>
 
 namespace ccomments {
 
@@ -141,6 +145,50 @@ void use_binary_standard_streams() {
     _setmode(1, _O_BINARY);
 #endif
 }
+
+file_status status_of(int descriptor) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return {.error = errno};
+    }
+    return {.is_directory = S_ISDIR(info.st_mode),
+            .is_regular = S_ISREG(info.st_mode),
+            .device = static_cast<std::uint64_t>(info.st_dev),
+            .inode = static_cast<std::uint64_t>(info.st_ino),
+            .size = static_cast<std::uint64_t>(info.st_size)};
+}
+
+bool is_standard_output(int input, const file_status& input_status, const file_status& output_status) {
+    if (!output_status.is_regular || output_status.error != 0 || input_status.error != 0 ||
+        output_status.inode == 0 || input_status.inode != output_status.inode ||
+        input_status.device != output_status.device) {
+        return false;
+    }
+#ifdef _WIN32
+    const long long position = _lseeki64(input, 0, SEEK_CUR);
+#else
+    const long long position = ::lseek(input, 0, SEEK_CUR);
+#endif
+    return position >= 0 && static_cast<std::uint64_t>(position) < input_status.size;
+}
+
+int open_for_reading(const char* name) {
+#ifdef _WIN32
+    // Names are UTF-8 within the program; Windows takes them in UTF-16.
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (size == 0) {
+        errno = ENOENT;  // not UTF-8: no file can have that name
+        return -1;
+    }
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), size);
+    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    return ::open(name, O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+void close_descriptor(int descriptor) { os_close(descriptor); }
 
 void write_to_standard_error(std::string_view text) {
     // With the platform's line ends, as standard output has them: the

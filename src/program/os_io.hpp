@@ -3,6 +3,7 @@
 // to the operating system, with interrupted calls retried and partial writes
 // completed, so that only a real failure reaches the caller.
 
+#include <cstdint>
 #include <string_view>
 
 #include "text_stream.hpp"
@@ -38,6 +39,29 @@ void use_binary_standard_streams();
 
 // Writes `text` to standard error, each LF as the platform ends a line.
 void write_to_standard_error(std::string_view text);
+
+// What the program needs to know of an open file.
+struct file_status {
+    int error = 0;  // the errno value of a failed look, and nothing else is set
+    bool is_directory = false;
+    bool is_regular = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;  // 0 where the platform has none (Windows)
+    std::uint64_t size = 0;
+};
+
+file_status status_of(int descriptor);
+
+// True when `input`, being read, is the file standard output writes to, which
+// would feed the program its own output: a regular file whose bytes are not
+// all read yet, as GNU cat refuses it.
+bool is_standard_output(int input, const file_status& input_status, const file_status& output_status);
+
+// Opens `name` for reading, bytes unchanged; returns the descriptor, or -1
+// with errno set.
+int open_for_reading(const char* name);
+
+void close_descriptor(int descriptor);
 
 // Writes "ccomments: <what>: <reason>" and a newline to standard error.
 void report_error(const char* what, int error);

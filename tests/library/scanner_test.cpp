@@ -176,6 +176,81 @@ TEST_P(CommentPositions, LibraryPositionsHoldAfterAnyPadding) {
     }
 }
 
+// Each line of each comment, as comment_lines splits the pieces of a scan:
+// where it begins, and its bytes.
+struct comment_line {
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    std::uint64_t offset = 0;
+    std::string text;
+
+    bool operator==(const comment_line&) const = default;
+};
+
+void PrintTo(const comment_line& found, std::ostream* out) {
+    *out << found.line << ":" << found.column << "@" << found.offset << " " << ::testing::PrintToString(found.text);
+}
+
+class line_collector final : public comment_handler {
+public:
+    void on_piece(const comment_piece& piece) override {
+        lines_.split(piece, [this](std::string_view text, bool begins_line, const source_position& at) {
+            if (begins_line) {
+                found.push_back({at.line, at.column, at.offset, {}});
+            }
+            ASSERT_FALSE(found.empty()) << "a comment's first run does not begin a line";
+            found.back().text.append(text);
+        });
+    }
+
+    std::vector<comment_line> found;
+
+private:
+    comment_lines lines_;
+};
+
+std::vector<comment_line> lines_through_pieces(std::string_view input, std::size_t chunk) {
+    line_collector collector;
+    scanner scan(collector, {.track_lines = true});
+    for (std::size_t at = 0; at < input.size(); at += chunk) {
+        scan.feed(input.substr(at, chunk));
+    }
+    scan.finish();
+    return collector.found;
+}
+
+// The same lines counted afresh in the input: a comment's first line begins
+// at its "/", each other one after an LF of it.
+std::vector<comment_line> lines_counted(std::string_view input) {
+    std::vector<comment_line> lines;
+    for (const comment& found : find_comments(input)) {
+        std::size_t begin = found.start.offset;
+        const std::size_t end = begin + found.text.size();
+        while (begin != end) {
+            const std::size_t line_feed = input.find('\n', begin);
+            const std::size_t stop = line_feed < end ? line_feed + 1 : end;
+            const std::string_view before = input.substr(0, begin);
+            const std::size_t previous_line_feed = before.rfind('\n');
+            const std::size_t line_start = previous_line_feed == std::string_view::npos ? 0 : previous_line_feed + 1;
+            lines.push_back({static_cast<std::uint64_t>(std::count(before.begin(), before.end(), '\n')) + 1,
+                             begin - line_start + 1, begin, std::string(input.substr(begin, stop - begin))});
+            begin = stop;
+        }
+    }
+    return lines;
+}
+
+// comment_lines gives every line of every comment its own position, however
+// the pieces fall: the table, and the table behind a multi-line comment.
+TEST_P(CommentPositions, CommentLinesGiveEachLineItsPosition) {
+    for (const std::string& input : {the_case().input, "a\n  /* one\ntwo\n\n*/ // x\n" + the_case().input}) {
+        const std::vector<comment_line> expected = lines_counted(input);
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+            ASSERT_EQ(lines_through_pieces(input, chunk), expected) << "chunk " << chunk;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, CommentPositions,
                          ::testing::Combine(::testing::ValuesIn(comment_cases()), ::testing::ValuesIn(kernels)),
                          [](const ::testing::TestParamInfo<CommentPositions::ParamType>& info) {

@@ -83,6 +83,7 @@ struct command_line_case {
     const char* out;
     const char* complaint;
     int status;
+    bool not_utf8 = false;  // an argument no Windows command line can hold
 };
 
 void PrintTo(const command_line_case& test_case, std::ostream* out) { *out << test_case.name; }
@@ -94,10 +95,13 @@ process_result run_with_arguments(const std::string& arguments) {
 class CommandLine : public ::testing::TestWithParam<command_line_case> {};
 
 TEST_P(CommandLine, AnswersWithoutReadingInput) {
+    if (GetParam().not_utf8 && program_text_mode() == text_mode::windows) {
+        GTEST_SKIP() << "Windows command lines are UTF-16";
+    }
     const std::string complaint = GetParam().complaint;
     const std::string err = complaint.empty() ? ""
                                               : "ccomments: " + complaint +
-                                                    "\nUsage: ccomments < input > output\n"
+                                                    "\nUsage: ccomments [OPTION]... [FILE]...\n"
                                                     "Try 'ccomments --help' for more information.\n";
     const process_result result = run_with_arguments(GetParam().arguments);
     EXPECT_EQ(result.out, program_writes(GetParam().out));
@@ -109,24 +113,41 @@ TEST_P(CommandLine, AnswersWithoutReadingInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLine,
-    ::testing::Values(command_line_case{"version", "--version", VERSION_LINE, "", 0},
-                      command_line_case{"version_before_operand", "--version file.c", VERSION_LINE, "", 0},
-                      command_line_case{"operand", "file.c", "", "extra operand 'file.c'", 2},
-                      command_line_case{"first_of_two_operands", "a.c b.c", "", "extra operand 'a.c'", 2},
-                      command_line_case{"dash", "-", "", "extra operand '-'", 2},
-                      command_line_case{"operand_after_double_dash", "-- --help", "", "extra operand '--help'", 2},
-                      command_line_case{"long_option", "--x", "", "unrecognized option '--x'", 2},
-                      command_line_case{"short_option", "-x", "", "invalid option -- 'x'", 2},
-                      command_line_case{"option_before_help", "--x --help", "", "unrecognized option '--x'", 2},
-                      command_line_case{"quote_in_operand", "\"it's.c\"", "", "extra operand 'it'\\''s.c'", 2},
-                      command_line_case{"control_character_in_operand", "\"$(printf 'a\\033b')\"", "",
-                                        "extra operand 'a'$'\\033''b'", 2}),
+    ::testing::Values(
+        command_line_case{"version", "--version", VERSION_LINE, "", 0},
+        command_line_case{"version_before_operand", "--version file.c", VERSION_LINE, "", 0},
+        command_line_case{"version_after_operand", "file.c --version", VERSION_LINE, "", 0},
+        command_line_case{"abbreviated_long_option", "--vers", VERSION_LINE, "", 0},
+        command_line_case{"long_option", "--x", "", "unrecognized option '--x'", 2},
+        command_line_case{"long_option_with_value", "--x=1", "", "unrecognized option '--x=1'", 2},
+        command_line_case{"short_option", "-x", "", "invalid option -- 'x'", 2},
+        command_line_case{"short_option_in_a_group", "--json -xn", "", "invalid option -- 'x'", 2},
+        command_line_case{"option_before_help", "--x --help", "", "unrecognized option '--x'", 2},
+        command_line_case{"value_for_a_flag", "--json=yes", "", "option '--json' doesn't allow an argument", 2},
+        command_line_case{"value_for_a_short_flag", "--line-number=2", "",
+                          "option '--line-number' doesn't allow an argument", 2},
+        command_line_case{"missing_value", "--files0-from", "", "option '--files0-from' requires an argument", 2},
+        command_line_case{"json_and_strip", "--json --strip a.c", "", "'--json' cannot be combined with '--strip'", 2},
+        command_line_case{"numbers_and_json", "--json -n a.c", "", "'-n' cannot be combined with '--json'", 2},
+        command_line_case{"names_and_strip", "-H --strip a.c", "", "'-H' cannot be combined with '--strip'", 2},
+        command_line_case{"operand_and_file_list", "--files0-from=list a.c", "",
+                          "extra operand 'a.c'\nfile operands cannot be combined with --files0-from", 2},
+        command_line_case{"quote_in_option", "\"--it's\"", "", "unrecognized option '--it'\\''s'", 2},
+        command_line_case{"control_character_in_option", "\"$(printf -- '--a\\033b')\"", "",
+                          "unrecognized option '--a'$'\\033''b'", 2},
+        command_line_case{"c1_control_in_option", "\"$(printf -- '--a\\233b')\"", "",
+                          "unrecognized option '--a'$'\\233''b'", 2, true},
+        command_line_case{"c1_control_as_utf8_in_option", "\"$(printf -- '--a\\302\\233b')\"", "",
+                          "unrecognized option '--a'$'\\302'''$'\\233''b'", 2},
+        command_line_case{"utf8_letter_in_option", "\"$(printf -- '--\\303\\251')\"", "",
+                          "unrecognized option '--\303\251'", 2}),
     [](const ::testing::TestParamInfo<command_line_case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpSaysHowToUseTheProgram) {
     const process_result result = run_with_arguments("--help");
-    EXPECT_TRUE(result.out.starts_with(program_writes("Usage: ccomments < input > output\n"))) << result.out;
-    for (const char* mention : {"--version", "Exit status", "2 on a usage error"}) {
+    EXPECT_TRUE(result.out.starts_with(program_writes("Usage: ccomments [OPTION]... [FILE]...\n"))) << result.out;
+    for (const char* mention : {"--line-number", "--with-filename", "--json", "--strip", "--files0-from",
+                                "--version", "Exit status", "2 on a usage error"}) {
         EXPECT_NE(result.out.find(mention), std::string::npos) << "no " << mention;
     }
     EXPECT_EQ(result.err, "");

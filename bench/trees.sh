@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Measures the program over a tree of many files in one run, and prints the
+# ratios. Needs hyperfine and GNU time (apt-get install hyperfine time).
+#
+#   bench/trees.sh [RUNS]
+#
+# The tree: the C and C++ headers of /usr/include, copied three times (about
+# 22,000 files of the size spread of real headers), with its list of names,
+# NUL-separated. Warm cache; each output goes to /dev/null.
+#   --files0-from and -r against `xargs -0 cat` over the same list, and
+#   against `wc -l --files0-from`, one process that reads each file too (cat
+#   maps and unmaps a fresh buffer for each file, a cost of its own);
+#   -Hn and --json against the plain output;
+#   --strip against `xargs -0 cat`;
+#   the README's old per-file loop against --files0-from, on 1,000 files;
+#   peak RSS over every file against peak RSS over one.
+# CCOMMENTS=path/to/ccomments measures that program instead of building the
+# bench preset.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+work=$root/build/bench/trees
+mkdir -p "$work"
+if [ -z "${CCOMMENTS:-}" ]; then
+    cmake --workflow --preset bench >/dev/null
+fi
+program=${CCOMMENTS:-$root/build/bench/ccomments}
+
+tree=$work/tree
+list=$work/list
+if [ ! -s "$list" ]; then
+    rm -rf "$tree"
+    (cd /usr/include && find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.hh' -o -name '*.tcc' \
+        -o -name '*.inl' -o -name '*.def' \) -print0 | LC_ALL=C sort -z) > "$work/headers"
+    for copy in 1 2 3; do
+        mkdir -p "$tree/$copy"
+        tar -C /usr/include --null -T "$work/headers" -cf - | tar -C "$tree/$copy" -xf -
+    done
+    find "$tree" -type f -print0 | LC_ALL=C sort -z > "$list"
+fi
+count=$(tr -cd '\0' < "$list" | wc -c)
+bytes=$(xargs -0 cat < "$list" | wc -c)
+echo "== tree: $count files, $bytes bytes, $((bytes / count)) bytes on average"
+
+# Each command as a script of its own, so hyperfine runs it without quoting.
+command_script() {  # name, then the command line
+    local name=$1
+    shift
+    printf '#!/bin/sh\n%s\n' "$*" > "$work/$name.sh"
+    chmod +x "$work/$name.sh"
+}
+command_script cat "xargs -0 cat < '$list' > /dev/null"
+command_script wc "wc -l --files0-from='$list' > /dev/null"
+command_script files0 "'$program' --files0-from='$list' > /dev/null"
+command_script recursive "'$program' -r '$tree' > /dev/null"
+command_script located "'$program' -Hn --files0-from='$list' > /dev/null"
+command_script json "'$program' --json --files0-from='$list' > /dev/null"
+command_script strip "'$program' --strip --files0-from='$list' > /dev/null"
+
+hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/trees.json" \
+    -n cat "$work/cat.sh" -n wc "$work/wc.sh" -n files0 "$work/files0.sh" -n recursive "$work/recursive.sh" \
+    -n located "$work/located.sh" -n json "$work/json.sh" -n strip "$work/strip.sh" >/dev/null
+python3 - "$work/trees.json" <<'PY'
+import json, statistics, sys
+t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
+print(f"--files0-from / xargs cat = {t['files0'] / t['cat']:.2f}  (target <= 1.5)")
+print(f"--files0-from / wc -l     = {t['files0'] / t['wc']:.2f}")
+print(f"-r / xargs cat            = {t['recursive'] / t['cat']:.2f}")
+print(f"-Hn / plain               = {t['located'] / t['files0']:.2f}  (target <= 2)")
+print(f"--json / plain            = {t['json'] / t['files0']:.2f}  (target <= 2)")
+print(f"--strip / xargs cat       = {t['strip'] / t['cat']:.2f}  (target <= 1.5)")
+PY
+
+echo "== the per-file loop against one run, on the first 1,000 files"
+head -z -n 1000 "$list" > "$work/list1000"
+command_script loop "xargs -0 sh -c 'for f; do \"\$0\" < \"\$f\"; done' '$program' < '$work/list1000' > /dev/null"
+command_script files1000 "'$program' --files0-from='$work/list1000' > /dev/null"
+hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/loop.json" \
+    -n loop "$work/loop.sh" -n files0 "$work/files1000.sh" >/dev/null
+python3 - "$work/loop.json" <<'PY'
+import json, statistics, sys
+t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
+print(f"per-file loop / --files0-from = {t['loop'] / t['files0']:.1f}")
+PY
+
+echo "== memory: peak RSS"
+first=$(head -z -n 1 "$list" | tr -d '\0')
+one_kib=$(/usr/bin/time -f %M "$program" "$first" 2>&1 >/dev/null)
+for option in "" -Hn --json --strip; do
+    all_kib=$(/usr/bin/time -f %M "$program" $option --files0-from="$list" 2>&1 >/dev/null)
+    echo "${option:-plain}: $count files ${all_kib} KiB, one file ${one_kib} KiB, difference $((all_kib - one_kib)) KiB (target <= 1024)"
+done

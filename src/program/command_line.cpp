@@ -1,0 +1,192 @@
+#include "command_line.hpp"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "filter.hpp"
+#include "os_io.hpp"
+#include "quote.hpp"
+
+namespace ccomments {
+
+namespace {
+
+constexpr int usage_error = 2;
+
+constexpr std::string_view usage_line = "Usage: ccomments [OPTION]... [FILE]...\n";
+
+constexpr std::string_view help_text =
+    "Usage: ccomments [OPTION]... [FILE]...\n"
+    "Write the comments of C or C++ source, and nothing else, to standard output:\n"
+    "each block comment from /* through */ followed by a newline, each line\n"
+    "comment from // through the newline that ends it. Comment markers inside\n"
+    "string and character literals open nothing; trigraphs count outside comments.\n"
+    "Each FILE is scanned on its own, in the order given. With no FILE, or when\n"
+    "FILE is -, read standard input.\n"
+#ifdef _WIN32
+    "Input and output are text: CR LF is read as a newline, Ctrl-Z ends the\n"
+    "input, and each newline is written as CR LF.\n"
+#endif
+    "\n"
+    "  -n, --line-number     put LINE:COLUMN: before each line of comment text\n"
+    "  -H, --with-filename   put FILE: before each line of comment text\n"
+    "      --json            write one JSON object per comment, one per line\n"
+    "      --strip           write the input with each byte of its comments made a\n"
+    "                          space, line ends kept\n"
+#ifndef _WIN32
+    "  -r, --recursive       read the C and C++ files under each directory\n"
+#endif
+    "      --files0-from=F   read the names of the files from F, each ended by a\n"
+    "                          NUL byte; if F is -, read them from standard input\n"
+#ifdef _WIN32
+    "  /?, --help            display this help and exit\n"
+#else
+    "      --help            display this help and exit\n"
+#endif
+    "      --version         output version information and exit\n"
+    "\n"
+    "Examples:\n"
+    "  ccomments < input.c > comments.txt\n"
+    "  ccomments -Hn main.c util.c | grep TODO\n"
+#ifndef _WIN32
+    "  git ls-files -z '*.[ch]' | ccomments --json --files0-from=- > comments.jsonl\n"
+#endif
+    "\n"
+    "Exit status: 0 when all input was read and all output written, 1 when a\n"
+    "file could not be read or the output written, 2 on a usage error.\n"
+    "\n"
+#ifdef _WIN32
+    "Full documentation: the manual and README beside ccomments.exe.\n";
+#else
+    "Full documentation: man ccomments\n";
+#endif
+
+constexpr std::string_view version_text = "ccomments " CCOMMENTS_VERSION "\n";
+
+// Values of the long options that have no short form, beyond any character.
+enum long_only : int { json = 256, strip, files0_from, help, version };
+
+constexpr std::string_view short_options = ":nHr";
+
+const struct option long_options[] = {
+    {"line-number", no_argument, nullptr, 'n'},
+    {"with-filename", no_argument, nullptr, 'H'},
+    {"json", no_argument, nullptr, json},
+    {"strip", no_argument, nullptr, strip},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"files0-from", required_argument, nullptr, files0_from},
+    {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},
+    {nullptr, 0, nullptr, 0},
+};
+
+command_line refuse(const std::string& complaint) {
+    write_to_standard_error("ccomments: " + complaint + "\n" + std::string(usage_line) +
+                            "Try 'ccomments --help' for more information.\n");
+    return {.run = std::nullopt, .status = usage_error};
+}
+
+command_line answer(std::string_view text) { return {.run = std::nullopt, .status = print(text)}; }
+
+// The complaint about the option getopt_long stopped at, in glibc's words.
+// optopt is 0 for an unknown long option and the character for an unknown
+// short one. Otherwise a long option lacks the value it needs, or has one it
+// does not take: glibc and the BSD getopt_long of MinGW tell these apart
+// differently, so the argument itself tells.
+std::string complaint_about(char* const* argv) {
+    if (optopt == 0) {
+        return "unrecognized option " + quoted(argv[optind - 1]);
+    }
+    const std::string_view argument = argv[optind - 1];
+    if (optopt < json && short_options.find(static_cast<char>(optopt), 1) == std::string_view::npos) {
+        return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)));
+    }
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) {
+        return "option " + quoted(argument) + " requires an argument";
+    }
+    return "option " + quoted(argument.substr(0, equals)) + " doesn't allow an argument";
+}
+
+// Pairs of settings that ask for two outputs at once; the complaint, or
+// nothing when they fit together.
+std::optional<std::string> conflict_in(const settings& chosen) {
+    if (chosen.format == output_format::comments) {
+        return std::nullopt;
+    }
+    const char* format = chosen.format == output_format::json ? "'--json'" : "'--strip'";
+    if (chosen.line_numbers || chosen.file_names) {
+        return std::string(chosen.line_numbers ? "'-n'" : "'-H'") + " cannot be combined with " + format;
+    }
+    return std::nullopt;
+}
+
+#ifdef _WIN32
+// "/?" asks for help as --help does, until "--".
+bool asks_for_windows_help(std::span<char*> arguments) {
+    for (const std::string_view argument : arguments) {
+        if (argument == "--") {
+            return false;
+        }
+        if (argument == "/?") {
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
+}  // namespace
+
+command_line read_command_line(int argc, char** argv) {
+    settings chosen;
+#ifdef _WIN32
+    if (asks_for_windows_help(std::span<char*>(argv, static_cast<std::size_t>(argc)))) {
+        return answer(help_text);
+    }
+#endif
+    opterr = 0;
+    for (;;) {
+        const int code = getopt_long(argc, argv, short_options.data(), long_options, nullptr);
+        if (code == -1) {
+            break;
+        }
+        switch (code) {
+        case 'n': chosen.line_numbers = true; break;
+        case 'H': chosen.file_names = true; break;
+        case 'r': chosen.recursive = true; break;
+        case json:
+        case strip: {
+            const output_format format = code == json ? output_format::json : output_format::strip;
+            if (chosen.format != output_format::comments && chosen.format != format) {
+                return refuse("'--json' cannot be combined with '--strip'");
+            }
+            chosen.format = format;
+            break;
+        }
+        case files0_from: chosen.files0_from = optarg; break;
+        case help: return answer(help_text);
+        case version: return answer(version_text);
+        default: return refuse(complaint_about(argv));
+        }
+    }
+#ifdef _WIN32
+    if (chosen.recursive) {
+        return refuse("'-r' is not available in this build");
+    }
+#endif
+    if (const auto conflict = conflict_in(chosen)) {
+        return refuse(*conflict);
+    }
+    chosen.operands = std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(static_cast<std::size_t>(std::min(optind, argc)));
+    if (chosen.files0_from != nullptr && !chosen.operands.empty()) {
+        return refuse("extra operand " + quoted(chosen.operands[0]) +
+                      "\nfile operands cannot be combined with --files0-from");
+    }
+    return {.run = chosen, .status = 0};
+}
+
+}  // namespace ccomments

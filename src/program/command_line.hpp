@@ -1,0 +1,43 @@
+#pragma once
+// The program's command line: GNU options (anywhere, abbreviated long ones,
+// "--" ends them) and FILE operands, read with getopt_long; --help and
+// --version answered here, and usage errors reported here with status 2.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace ccomments {
+
+enum class output_format : std::uint8_t {
+    comments,  // the comments' bytes, as the filter writes them
+    strip,     // the input with every comment byte blanked
+    json,      // one JSON object per comment
+};
+
+struct settings {
+    output_format format = output_format::comments;
+    bool line_numbers = false;  // -n: LINE:COLUMN: before each line of comment text
+    bool file_names = false;    // -H: FILE: before each line of comment text
+    bool recursive = false;
+    const char* files0_from = nullptr;
+    std::span<char*> operands;
+
+    // Nothing asked but the classic filter from standard input.
+    [[nodiscard]] bool is_classic_filter() const {
+        return format == output_format::comments && !line_numbers && !file_names && !recursive &&
+               files0_from == nullptr && operands.empty();
+    }
+};
+
+// What the command line asks: settings to run with, or, when the command
+// line is answered already (help, version, a usage error), the exit status.
+struct command_line {
+    std::optional<settings> run;
+    int status = 0;
+};
+
+// Reads the arguments (argv's own, which getopt_long reorders).
+command_line read_command_line(int argc, char** argv);
+
+}  // namespace ccomments

@@ -1,0 +1,327 @@
+#include "formats.hpp"
+
+#include <ccomments/ccomments.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "byte_buffer.hpp"
+#include "encoding.hpp"
+#include "extract.hpp"
+
+namespace ccomments {
+
+namespace {
+
+constexpr std::size_t block_size = std::size_t{128} * 1024;
+
+void append_number(std::string& out, std::uint64_t number) {
+    std::array<char, 20> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled from the end
+    char* first = digits.end();
+    do {
+        *--first = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    out.append(first, static_cast<std::size_t>(digits.end() - first));
+}
+
+// Feeds `scan` the whole of `input`, a block at a time, then finishes it.
+void feed_all(text_input& input, scanner& scan, std::span<char> block) {
+    for (;;) {
+        const std::size_t count = input.read(block);
+        if (count == 0) {
+            scan.finish();
+            return;
+        }
+        scan.feed({block.data(), count});
+    }
+}
+
+// The classic output: the program's own inlined scanner, as the filter runs.
+class comments_format final : public input_format {
+public:
+    explicit comments_format(text_output& output) : output_(output) {}
+    void scan(text_input& input, std::string_view /*name*/) override { extract_comments(input, output_); }
+
+private:
+    text_output& output_;
+};
+
+// -n and -H: each line of comment text after FILE: and LINE:COLUMN:. An
+// output line that an input's end leaves open (a line comment with no LF)
+// gets an LF, so that no line holds two places.
+class located_writer final : public comment_handler {
+public:
+    located_writer(text_output& output, bool numbers, bool names)
+        : output_(output), numbers_(numbers), names_(names) {}
+
+    void start(std::string_view name) { name_ = name; }
+
+    void on_piece(const comment_piece& piece) override {
+        lines_.split(piece, [this](std::string_view text, bool begins_line, const source_position& at) {
+            if (begins_line) {
+                write_prefix(at);
+            }
+            output_.write(text.data(), text.size());
+            line_open_ = text.back() != '\n';
+        });
+        if (piece.last && piece.kind == comment_kind::block) {
+            output_.put('\n');
+            line_open_ = false;
+        }
+    }
+
+    void end() {
+        if (line_open_) {
+            output_.put('\n');
+            line_open_ = false;
+        }
+    }
+
+private:
+    void write_prefix(const source_position& at) {
+        prefix_.clear();
+        if (names_) {
+            prefix_ += name_;
+            prefix_ += ':';
+        }
+        if (numbers_) {
+            append_number(prefix_, at.line);
+            prefix_ += ':';
+            append_number(prefix_, at.column);
+            prefix_ += ':';
+        }
+        output_.write(prefix_.data(), prefix_.size());
+    }
+
+    text_output& output_;
+    bool numbers_;
+    bool names_;
+    std::string_view name_;
+    comment_lines lines_;
+    std::string prefix_;
+    bool line_open_ = false;
+};
+
+class located_format final : public input_format {
+public:
+    located_format(text_output& output, bool numbers, bool names)
+        : writer_(output, numbers, names), scanner_(writer_, {.track_lines = true}), block_(make_byte_buffer(block_size)) {}
+
+    void scan(text_input& input, std::string_view name) override {
+        writer_.start(name);
+        feed_all(input, scanner_, {block_.get(), block_size});
+        writer_.end();
+    }
+
+private:
+    located_writer writer_;
+    scanner scanner_;
+    std::unique_ptr<char[]> block_;
+};
+
+// --json: a comment's object is written once its last piece has come; its
+// bytes wait in one buffer, reused, as the choice between "text" and
+// "text_base64" needs them all.
+class json_writer final : public comment_handler {
+public:
+    explicit json_writer(text_output& output) : output_(output) {}
+
+    void start(std::string_view name) {
+        file_field_ = "{\"file\":";
+        if (!append_json_string(file_field_, name)) {
+            file_field_ = "{\"file_base64\":";
+            append_base64_string(file_field_, name);
+        }
+    }
+
+    void on_piece(const comment_piece& piece) override {
+        if (piece.first) {
+            text_.clear();
+        }
+        text_.append(piece.text);
+        if (piece.last) {
+            write_object(piece);
+        }
+    }
+
+private:
+    void write_object(const comment_piece& piece) {
+        line_ = file_field_;
+        line_ += piece.kind == comment_kind::block ? R"(,"kind":"block")" : R"(,"kind":"line")";
+        line_ += ",\"offset\":";
+        append_number(line_, piece.start.offset);
+        line_ += ",\"line\":";
+        append_number(line_, piece.start.line);
+        line_ += ",\"column\":";
+        append_number(line_, piece.start.column);
+        line_ += ",\"length\":";
+        append_number(line_, text_.size());
+        line_ += piece.closed ? ",\"closed\":true" : ",\"closed\":false";
+        line_ += ",\"text\":";
+        if (!append_json_string(line_, text_)) {
+            line_.resize(line_.size() - std::string_view(",\"text\":").size());
+            line_ += ",\"text_base64\":";
+            append_base64_string(line_, text_);
+        }
+        line_ += "}\n";
+        output_.write(line_.data(), line_.size());
+    }
+
+    text_output& output_;
+    std::string file_field_;  // the object's opening and its file
+    std::string text_;
+    std::string line_;
+};
+
+class json_format final : public input_format {
+public:
+    explicit json_format(text_output& output)
+        : writer_(output), scanner_(writer_, {.track_lines = true}), block_(make_byte_buffer(block_size)) {}
+
+    void scan(text_input& input, std::string_view name) override {
+        writer_.start(name);
+        feed_all(input, scanner_, {block_.get(), block_size});
+    }
+
+private:
+    json_writer writer_;
+    scanner scanner_;
+    std::unique_ptr<char[]> block_;
+};
+
+// --strip: the input again, each comment byte but LF written as a space. The
+// bytes between comments are copied from the block being scanned; the last
+// few bytes of a block, which the scanner may not have settled yet (a "/"
+// that the next block could make a comment), wait in `held_` until it has.
+class strip_writer final : public comment_handler {
+public:
+    explicit strip_writer(text_output& output) : output_(output) { spaces_.fill(' '); }
+
+    // The next block, whose first byte is at `offset`.
+    void take_block(std::string_view block, std::uint64_t offset) {
+        block_ = block;
+        block_offset_ = offset;
+    }
+
+    void on_piece(const comment_piece& piece) override {
+        if (piece.first) {
+            piece_offset_ = piece.start.offset;
+        }
+        copy_through(piece_offset_);
+        blank(piece.text);
+        piece_offset_ += piece.text.size();
+        written_ = piece_offset_;
+    }
+
+    // After a block: writes what the scanner has settled, holds the rest.
+    void settle() {
+        const std::uint64_t end = block_offset_ + block_.size();
+        copy_through(std::max(written_, end > unsettled_bytes ? end - unsettled_bytes : 0));
+        std::array<char, unsettled_bytes> kept{};
+        const auto count = static_cast<std::size_t>(end - written_);
+        for (std::size_t i = 0; i < count; ++i) {
+            kept[i] = byte_at(written_ + i);
+        }
+        held_ = kept;
+        held_offset_ = written_;
+        block_ = {};
+        block_offset_ = end;
+    }
+
+    // After the input's end, and its last comment: writes the rest.
+    void end() {
+        copy_through(block_offset_);
+        written_ = 0;
+        held_offset_ = 0;
+        block_offset_ = 0;
+    }
+
+private:
+    // The scanner keeps at most five bytes of a block undecided.
+    static constexpr std::size_t unsettled_bytes = 8;
+
+    [[nodiscard]] char byte_at(std::uint64_t offset) const {
+        return offset < block_offset_ ? held_[static_cast<std::size_t>(offset - held_offset_)]
+                                      : block_[static_cast<std::size_t>(offset - block_offset_)];
+    }
+
+    // Writes the input unchanged from where writing stopped up to `offset`.
+    void copy_through(std::uint64_t offset) {
+        if (written_ < block_offset_ && written_ < offset) {
+            const std::uint64_t stop = std::min(offset, block_offset_);
+            output_.write(held_.data() + (written_ - held_offset_), static_cast<std::size_t>(stop - written_));
+            written_ = stop;
+        }
+        if (written_ < offset) {
+            output_.write(block_.data() + (written_ - block_offset_), static_cast<std::size_t>(offset - written_));
+            written_ = offset;
+        }
+    }
+
+    void blank(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t line_feed = text.find('\n');
+            const std::size_t run = std::min({line_feed, text.size(), spaces_.size()});
+            output_.write(spaces_.data(), run);
+            if (run == line_feed) {
+                output_.put('\n');
+                text.remove_prefix(run + 1);
+            } else {
+                text.remove_prefix(run);
+            }
+        }
+    }
+
+    text_output& output_;
+    std::array<char, 256> spaces_{};
+    std::string_view block_;
+    std::uint64_t block_offset_ = 0;
+    std::array<char, unsettled_bytes> held_{};
+    std::uint64_t held_offset_ = 0;
+    std::uint64_t written_ = 0;  // every byte before this offset is out
+    std::uint64_t piece_offset_ = 0;
+};
+
+class strip_format final : public input_format {
+public:
+    explicit strip_format(text_output& output)
+        : writer_(output), scanner_(writer_), block_(make_byte_buffer(block_size)) {}
+
+    void scan(text_input& input, std::string_view /*name*/) override {
+        for (;;) {
+            const std::size_t count = input.read({block_.get(), block_size});
+            if (count == 0) {
+                scanner_.finish();
+                writer_.end();
+                return;
+            }
+            writer_.take_block({block_.get(), count}, scanner_.offset());
+            scanner_.feed({block_.get(), count});
+            writer_.settle();
+        }
+    }
+
+private:
+    strip_writer writer_;
+    scanner scanner_;
+    std::unique_ptr<char[]> block_;
+};
+
+}  // namespace
+
+std::unique_ptr<input_format> make_format(const settings& chosen, text_output& output) {
+    switch (chosen.format) {
+    case output_format::json: return std::make_unique<json_format>(output);
+    case output_format::strip: return std::make_unique<strip_format>(output);
+    case output_format::comments: break;
+    }
+    if (chosen.line_numbers || chosen.file_names) {
+        return std::make_unique<located_format>(output, chosen.line_numbers, chosen.file_names);
+    }
+    return std::make_unique<comments_format>(output);
+}
+
+}  // namespace ccomments

@@ -1,0 +1,294 @@
+#include "inputs.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <fts.h>
+#endif
+
+#include "byte_buffer.hpp"
+#include "filter.hpp"
+#include "formats.hpp"
+#include "os_io.hpp"
+#include "quote.hpp"
+
+namespace ccomments {
+
+namespace {
+
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
+
+void report(std::string_view name, std::string_view complaint) {
+    write_to_standard_error("ccomments: " + quoted_if_needed(name) + ": " + std::string(complaint) + "\n");
+}
+
+void report_errno(std::string_view name, int error) { report(name, std::strerror(error)); }
+
+// The names of a --files0-from list, one at a time, read a block at a time,
+// so that a list of any length takes the same memory. A last name with no
+// NUL after it counts, as GNU wc takes it.
+class name_list {
+public:
+    explicit name_list(int descriptor) : source_(descriptor), buffer_(make_byte_buffer(capacity)) {}
+
+    // The next name; false at the end of the list, or when a read failed.
+    bool next(std::string& name) {
+        name.clear();
+        for (;;) {
+            if (next_ == filled_) {
+                if (ended_) {
+                    return !name.empty();
+                }
+                refill();
+                continue;
+            }
+            const char* const start = buffer_.get() + next_;
+            const std::size_t available = filled_ - next_;
+            const auto* nul = static_cast<const char*>(std::memchr(start, '\0', available));
+            const std::size_t length = nul != nullptr ? static_cast<std::size_t>(nul - start) : available;
+            name.append(start, length);
+            next_ += length;
+            if (nul != nullptr) {
+                ++next_;
+                return true;
+            }
+        }
+    }
+
+    [[nodiscard]] int error() const { return error_; }
+
+private:
+    static constexpr std::size_t capacity = std::size_t{64} * 1024;
+
+    void refill() {
+        const read_result result = source_.read_some({buffer_.get(), capacity});
+        next_ = 0;
+        filled_ = result.count;
+        if (result.count == 0) {
+            ended_ = true;
+            error_ = result.error;
+        }
+    }
+
+    descriptor_source source_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t next_ = 0;
+    std::size_t filled_ = 0;
+    bool ended_ = false;
+    int error_ = 0;
+};
+
+#ifndef _WIN32
+// The names -r takes in a directory: C and C++ sources and headers.
+bool is_source_name(std::string_view name) {
+    static constexpr std::array<std::string_view, 13> extensions = {
+        ".c", ".h", ".cc", ".cpp", ".cxx", ".c++", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tcc"};
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 &&
+           std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
+}
+
+int by_name(const FTSENT** left, const FTSENT** right) { return std::strcmp((*left)->fts_name, (*right)->fts_name); }
+
+struct tree_closer {
+    void operator()(FTS* tree) const { fts_close(tree); }
+};
+#endif
+
+class input_run {
+public:
+    input_run(const settings& chosen, text_output& output)
+        : recursive_(chosen.recursive),
+          // JSON gives offsets and bytes as the file stores them, on
+          // Windows too: its inputs are read without the text mode.
+          input_mode_(chosen.format == output_format::json ? text_mode::posix : native_text_mode),
+          output_(output),
+          format_(make_format(chosen, output)),
+          output_status_(status_of(standard_output)) {}
+
+    // An operand, or a name from a list: a file, a directory with -r, or "-".
+    // It is opened once: a FIFO would not give its bytes to a second open.
+    void take(const char* name) {
+        if (std::string_view(name) == "-") {
+            read_descriptor(standard_input, name);
+            return;
+        }
+        const int descriptor = open_named(name);
+        if (descriptor < 0) {
+            return;
+        }
+        if (recursive_ && status_of(descriptor).is_directory) {
+            close_descriptor(descriptor);
+            walk(name);
+            return;
+        }
+        read_descriptor(descriptor, name);
+        close_descriptor(descriptor);
+    }
+
+    // Each name of the list in `list_name`, as GNU wc reads --files0-from.
+    void take_list(const char* list_name) {
+        const bool from_standard_input = std::string_view(list_name) == "-";
+        const int descriptor = from_standard_input ? standard_input : open_for_reading(list_name);
+        if (descriptor < 0) {
+            const int error = errno;
+            failed_ = true;
+            write_to_standard_error("ccomments: cannot open " + quoted(list_name) +
+                                    " for reading: " + std::strerror(error) + "\n");
+            return;
+        }
+        name_list names(descriptor);
+        std::string name;
+        for (std::uint64_t position = 1; names.next(name); ++position) {
+            if (name.empty()) {
+                failed_ = true;
+                report(std::string(list_name) + ":" + std::to_string(position), "invalid zero-length file name");
+            } else if (from_standard_input && name == "-") {
+                failed_ = true;
+                write_to_standard_error(
+                    "ccomments: when reading file names from standard input, no file name of '-' allowed\n");
+            } else {
+                take(name.c_str());
+            }
+        }
+        if (names.error() != 0) {
+            fail(list_name, names.error());
+        }
+        if (!from_standard_input) {
+            close_descriptor(descriptor);
+        }
+    }
+
+    [[nodiscard]] int status() const { return failed_ ? 1 : 0; }
+
+private:
+    void fail(std::string_view name, int error) {
+        failed_ = true;
+        report_errno(name, error);
+    }
+
+    // The descriptor, or -1 after reporting why not.
+    int open_named(const char* name) {
+        const int descriptor = open_for_reading(name);
+        if (descriptor < 0) {
+            fail(name, errno);
+        }
+        return descriptor;
+    }
+
+    // A file found in a walk.
+    void read_file(const char* name) {
+        const int descriptor = open_named(name);
+        if (descriptor >= 0) {
+            read_descriptor(descriptor, name);
+            close_descriptor(descriptor);
+        }
+    }
+
+    void read_descriptor(int descriptor, std::string_view name) {
+        const file_status status = status_of(descriptor);
+        if (status.is_directory) {
+            fail(name, EISDIR);
+            return;
+        }
+        if (is_standard_output(descriptor, status, output_status_)) {
+            failed_ = true;
+            report(name, "input file is output file");
+            return;
+        }
+        descriptor_source source(descriptor);
+        text_input input(source, input_mode_);
+        // What a pipe or a terminal gave is written before the program waits
+        // on it; a regular file never makes it wait.
+        if (!status.is_regular) {
+            input.tie(output_);
+        }
+        format_->scan(input, name);
+        if (input.error() != 0) {
+            fail(name, input.error());
+        }
+    }
+
+#ifdef _WIN32
+    void walk(const char* root) { fail(root, EISDIR); }
+#else
+    // The sources under `root`, in the order of their names' bytes; hidden
+    // entries are skipped, and symbolic links inside the tree not followed.
+    void walk(const char* root) {
+        std::array<char*, 2> roots = {const_cast<char*>(root), nullptr};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        const std::unique_ptr<FTS, tree_closer> tree(
+            fts_open(roots.data(), FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, by_name));
+        if (!tree) {
+            fail(root, errno);
+            return;
+        }
+        errno = 0;
+        while (FTSENT* entry = fts_read(tree.get())) {
+            visit(tree.get(), *entry);
+            errno = 0;
+        }
+        if (errno != 0) {
+            fail(root, errno);
+        }
+    }
+
+    void visit(FTS* tree, FTSENT& entry) {
+        const bool hidden = entry.fts_level > 0 && entry.fts_name[0] == '.';
+        switch (entry.fts_info) {
+        case FTS_D:
+            if (hidden) {
+                fts_set(tree, &entry, FTS_SKIP);
+            }
+            break;
+        case FTS_F:
+            if (!hidden && is_source_name(entry.fts_name)) {
+                read_file(entry.fts_path);
+            }
+            break;
+        case FTS_DNR:
+        case FTS_ERR:
+        case FTS_NS:
+            fail(entry.fts_path, entry.fts_errno);
+            break;
+        default:  // directories left, links, devices, FIFOs, sockets
+            break;
+        }
+    }
+#endif
+
+    bool recursive_;
+    text_mode input_mode_;
+    text_output& output_;
+    std::unique_ptr<input_format> format_;
+    file_status output_status_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int run_inputs(const settings& chosen) {
+    int inputs_status = 0;
+    const int write_status = write_to_standard_output([&](text_output& output) {
+        input_run run(chosen, output);
+        if (chosen.files0_from != nullptr) {
+            run.take_list(chosen.files0_from);
+        } else if (chosen.operands.empty()) {
+            run.take(chosen.recursive ? "." : "-");
+        } else {
+            for (const char* name : chosen.operands) {
+                run.take(name);
+            }
+        }
+        inputs_status = run.status();
+    });
+    return write_status != 0 ? write_status : inputs_status;
+}
+
+}  // namespace ccomments

@@ -1,0 +1,19 @@
+#pragma once
+// Names and arguments quoted for messages on standard error, so that no byte
+// of them can act on a terminal: C0 and C1 control characters (raw, or C1 in
+// its UTF-8 form) and bytes that are not UTF-8 are written as $'\ooo', as a
+// shell would take them back.
+
+#include <string>
+#include <string_view>
+
+namespace ccomments {
+
+// `argument` in single quotes, a quote inside written '\''.
+std::string quoted(std::string_view argument);
+
+// `name` as it stands when every byte of it is plainly printable and means
+// nothing to a shell, as most file names are; otherwise quoted(name).
+std::string quoted_if_needed(std::string_view name);
+
+}  // namespace ccomments

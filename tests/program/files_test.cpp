@@ -1,0 +1,290 @@
+// The program over named inputs, run as a process in a folder of its own:
+// FILE operands, --files0-from lists, -r over trees, -n/-H, --json and
+// --strip; files in, bytes, messages and exit status out. The POSIX program
+// only: the messages and names here are those of POSIX systems.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comment_cases.hpp"
+#include "process.hpp"
+
+namespace ccomments::testing {
+namespace {
+
+using namespace std::string_literals;
+
+// A folder of files for one test, removed after it.
+class folder {
+public:
+    folder() {
+        std::string name = (std::filesystem::temp_directory_path() / "ccomments-files-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = name;
+    }
+    folder(const folder&) = delete;
+    folder& operator=(const folder&) = delete;
+    ~folder() { std::filesystem::remove_all(path_); }
+
+    // Writes `bytes` to the file at `name`, a path inside the folder.
+    void write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    // Runs `script` in the folder, "$1" the program.
+    [[nodiscard]] process_result run(const std::string& script, const std::string& input = "") const {
+        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, input);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+using file_list = std::vector<std::pair<std::string, std::string>>;
+
+struct files_case {
+    const char* name;
+    file_list files;     // path in the folder, bytes
+    const char* script;  // "$1" is the program
+    std::string out{};
+    std::string err{};
+    int status = 0;
+    std::string input{};  // on standard input
+};
+
+void PrintTo(const files_case& test_case, std::ostream* out) { *out << test_case.name; }
+
+class Files : public ::testing::TestWithParam<files_case> {};
+
+TEST_P(Files, WriteTheExpectedBytesAndStatus) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's names and messages";
+    }
+    const folder files;
+    for (const auto& [name, bytes] : GetParam().files) {
+        files.write(name, bytes);
+    }
+    const process_result result = files.run(GetParam().script, GetParam().input);
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_EQ(result.err, GetParam().err);
+    EXPECT_EQ(result.status, GetParam().status);
+}
+
+std::string case_name(const ::testing::TestParamInfo<files_case>& info) { return info.param.name; }
+
+const file_list two_files = {{"a.c", "int a; /* a */\n"}, {"b.c", "// b\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Operands, Files,
+    ::testing::Values(
+        files_case{"each_file_in_order", two_files, R"("$1" b.c a.c)", "// b\n/* a */\n"},
+        files_case{"comment_ends_with_its_file", {{"a.c", "/* open"}, {"b.c", "x */ // b\n"}}, R"("$1" a.c b.c)",
+                   "/* open\n// b\n"},
+        files_case{"literal_ends_with_its_file", {{"a.c", "\"/* in a"}, {"b.c", "/* b */"}}, R"("$1" a.c b.c)",
+                   "/* b */\n"},
+        files_case{"dash_is_standard_input", two_files, R"("$1" a.c - b.c)", "/* a */\n// in\n// b\n", "", 0,
+                   "// in\n"},
+        files_case{"options_after_operands", two_files, R"("$1" b.c -n)", "1:1:// b\n"},
+        files_case{"double_dash_makes_an_operand", {{"-n", "// n\n"}}, R"("$1" -- -n)", "// n\n"},
+        files_case{"missing_file_reported_and_the_rest_read", two_files, R"("$1" a.c nope.c b.c)",
+                   "/* a */\n// b\n", "ccomments: nope.c: No such file or directory\n", 1},
+        files_case{"directory_without_r", {{"d/x.c", "// x\n"}, {"a.c", "// a\n"}}, R"("$1" d a.c)", "// a\n",
+                   "ccomments: d: Is a directory\n", 1},
+        files_case{"name_with_space_quoted", {}, R"("$1" 'a b.c')", "",
+                   "ccomments: 'a b.c': No such file or directory\n", 1},
+        files_case{"c1_control_in_name_escaped", {}, R"sh("$1" "$(printf 'x\233y')")sh", "",
+                   "ccomments: 'x'$'\\233''y': No such file or directory\n", 1},
+        files_case{"c1_control_as_utf8_in_name_escaped", {}, R"sh("$1" "$(printf 'x\302\233y')")sh", "",
+                   "ccomments: 'x'$'\\302'''$'\\233''y': No such file or directory\n", 1},
+        files_case{"utf8_name_as_it_stands", {}, R"sh("$1" "$(printf '\303\251.c')")sh", "",
+                   "ccomments: \303\251.c: No such file or directory\n", 1},
+        files_case{"input_file_is_output_file", two_files, R"("$1" b.c a.c >> a.c; s=$?; cat a.c; exit $s)",
+                   "int a; /* a */\n// b\n", "ccomments: a.c: input file is output file\n", 1},
+        files_case{"standard_input_is_output_file", two_files, R"("$1" < a.c >> a.c; s=$?; cat a.c; exit $s)",
+                   "int a; /* a */\n", "ccomments: -: input file is output file\n", 1},
+        files_case{"standard_input_operand_is_output_file", two_files,
+                   R"("$1" - < a.c >> a.c; s=$?; cat a.c; exit $s)", "int a; /* a */\n",
+                   "ccomments: -: input file is output file\n", 1},
+        files_case{"output_file_read_from_its_end_is_no_loop", two_files,
+                   R"(exec 3>>a.c; "$1" b.c 0<&3 1>&3 2>&1; cat a.c)", "int a; /* a */\n// b\n"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, Files,
+    ::testing::Values(
+        files_case{"each_line_of_a_block_comment", {{"a.c", "x\n  /* one\ntwo\n\n*/ y // z\n"}}, R"("$1" -n a.c)",
+                   "2:3:/* one\n3:1:two\n4:1:\n5:1:*/\n5:6:// z\n"},
+        files_case{"file_names", two_files, R"("$1" -H a.c b.c)", "a.c:/* a */\nb.c:// b\n"},
+        files_case{"file_names_and_lines", two_files, R"("$1" -Hn a.c b.c)", "a.c:1:8:/* a */\nb.c:1:1:// b\n"},
+        files_case{"long_options", two_files, R"("$1" --with-filename --line-number b.c)", "b.c:1:1:// b\n"},
+        files_case{"standard_input_is_dash", {}, R"("$1" -Hn)", "-:2:1:// s\n", "", 0, "\n// s\n"},
+        files_case{"open_line_gets_its_line_end", {{"a.c", "// a"}, {"b.c", "// b"}}, R"("$1" -n a.c b.c)",
+                   "1:1:// a\n1:1:// b\n"},
+        files_case{"columns_count_bytes", {{"a.c", "\303\251\t/* x */"}}, R"("$1" -n a.c)", "1:4:/* x */\n"},
+        files_case{"cr_lf_kept_in_the_text", {{"a.c", "/* a\r\nb */"}}, R"("$1" -n a.c)", "1:1:/* a\r\n2:1:b */\n"},
+        files_case{"without_options_nothing_is_added", {{"a.c", "// a"}, {"b.c", "// b"}}, R"("$1" a.c b.c)",
+                   "// a// b"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, Files,
+    ::testing::Values(
+        files_case{"one_object_per_comment", two_files, R"("$1" --json a.c b.c)",
+                   R"({"file":"a.c","kind":"block","offset":7,"line":1,"column":8,"length":7,"closed":true,"text":"/* a */"})"
+                   "\n"
+                   R"({"file":"b.c","kind":"line","offset":0,"line":1,"column":1,"length":5,"closed":true,"text":"// b\n"})"
+                   "\n"},
+        files_case{"escapes", {{"q\"\\.c", "/* \"\\\t\x01\x7f */"}}, R"("$1" --json 'q"\.c')",
+                   R"({"file":"q\"\\.c","kind":"block","offset":0,"line":1,"column":1,"length":11,"closed":true,"text":"/* \"\\\t\u0001)"
+                   "\x7f"
+                   R"( */"})"
+                   "\n"},
+        files_case{"bytes_that_are_not_utf8", {{"a.c", "x\n //\xff\xfe"}}, R"("$1" --json a.c)",
+                   R"({"file":"a.c","kind":"line","offset":3,"line":2,"column":2,"length":4,"closed":false,"text_base64":"Ly///g=="})"
+                   "\n"},
+        files_case{"name_that_is_not_utf8", {{"\xe9.c", "/**/"}}, R"sh("$1" --json "$(printf '\351.c')")sh",
+                   R"({"file_base64":"6S5j","kind":"block","offset":0,"line":1,"column":1,"length":4,"closed":true,"text":"/**/"})"
+                   "\n"},
+        files_case{"standard_input_is_dash", {}, R"("$1" --json)",
+                   R"({"file":"-","kind":"line","offset":0,"line":1,"column":1,"length":3,"closed":true,"text":"//\n"})"
+                   "\n",
+                   "", 0, "//\n"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Strip, Files,
+    ::testing::Values(
+        files_case{"comments_become_spaces", {{"a.c", "int a; /* b\n c */ d // e\nf"}}, R"("$1" --strip a.c)",
+                   "int a;     \n      d     \nf"},
+        files_case{"literals_stay", {{"a.c", "s = \"/* no */\"; /* yes */"}}, R"("$1" --strip a.c)",
+                   "s = \"/* no */\";          "},
+        files_case{"each_file_alone", {{"a.c", "/* a"}, {"b.c", "b */ c"}}, R"("$1" --strip a.c b.c)",
+                   "    b */ c"},
+        files_case{"every_byte_kept_outside_comments", {{"a.c", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}},
+                   R"("$1" --strip a.c)", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}),
+    case_name);
+
+// A list as GNU wc reads --files0-from.
+const file_list listed = {{"a.c", "/* a */"}, {"b.c", "// b\n"}, {"list", "a.c\0b.c\0"s}};
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLists, Files,
+    ::testing::Values(
+        files_case{"names_from_a_file", listed, R"("$1" --files0-from=list)", "/* a */\n// b\n"},
+        files_case{"names_from_standard_input", listed, R"(printf 'b.c\0a.c\0' | "$1" -H --files0-from=-)",
+                   "b.c:// b\na.c:/* a */\n"},
+        files_case{"last_name_without_nul", listed, R"(printf 'a.c\0b.c' | "$1" --files0-from -)",
+                   "/* a */\n// b\n"},
+        files_case{"empty_list", listed, R"("$1" --files0-from=- < /dev/null)", ""},
+        files_case{"empty_name", listed, R"(printf 'a.c\0\0b.c\0' | "$1" --files0-from=-)", "/* a */\n// b\n",
+                   "ccomments: -:2: invalid zero-length file name\n", 1},
+        files_case{"missing_name", listed, R"(printf 'nope\0b.c\0' | "$1" --files0-from=-)", "// b\n",
+                   "ccomments: nope: No such file or directory\n", 1},
+        files_case{"dash_in_a_list_on_standard_input", listed, R"(printf '%s\0' a.c - | "$1" --files0-from=-)",
+                   "/* a */\n", "ccomments: when reading file names from standard input, no file name of '-' allowed\n",
+                   1},
+        files_case{"dash_in_a_list_file", {{"a.c", "/* a */"}, {"list", "-\0a.c\0"s}},
+                   R"("$1" --files0-from=list)", "// in\n/* a */\n", "", 0, "// in\n"},
+        files_case{"missing_list", {}, R"("$1" --files0-from=nope)", "",
+                   "ccomments: cannot open 'nope' for reading: No such file or directory\n", 1},
+        files_case{"list_that_is_a_directory", {{"d/a.c", ""}}, R"("$1" --files0-from=d)", "",
+                   "ccomments: d: Is a directory\n", 1}),
+    case_name);
+
+// A tree with what -r takes and what it leaves.
+const file_list tree = {{"src/b.c", "// b\n"},
+                        {"src/a.h", "// a\n"},
+                        {"src/Z.hpp", "// Z\n"},
+                        {"src/sub/c.cpp", "// c\n"},
+                        {"src/sub/d.tcc", "// d\n"},
+                        {"src/notes.txt", "// not a source\n"},
+                        {"src/.hidden.c", "// hidden\n"},
+                        {"src/.git/e.c", "// hidden folder\n"},
+                        {"src/Makefile", "// not a source\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Files,
+    ::testing::Values(
+        files_case{"sources_in_byte_order", tree, R"("$1" -rH src)",
+                   "src/Z.hpp:// Z\nsrc/a.h:// a\nsrc/b.c:// b\nsrc/sub/c.cpp:// c\nsrc/sub/d.tcc:// d\n"},
+        files_case{"trailing_slash", tree, R"("$1" --recursive -H src/sub/)", "src/sub/c.cpp:// c\nsrc/sub/d.tcc:// d\n"},
+        files_case{"named_hidden_folder_walked", tree, R"("$1" -rH src/.git)", "src/.git/e.c:// hidden folder\n"},
+        files_case{"named_file_taken_whatever_its_name", tree, R"("$1" -r src/notes.txt)", "// not a source\n"},
+        files_case{"current_folder_without_operands", {{"x.c", "// x\n"}}, R"("$1" -rH)", "./x.c:// x\n"},
+        files_case{"links_inside_not_followed", {{"src/a.c", "// a\n"}, {"other/b.c", "// b\n"}},
+                   R"(ln -s ../other src/link && ln -s ../other/b.c src/l.c && "$1" -rH src)", "src/a.c:// a\n"},
+        files_case{"named_link_followed", {{"other/b.c", "// b\n"}}, R"(ln -s other link && "$1" -rH link)",
+                   "link/b.c:// b\n"}),
+    case_name);
+
+// Permissions bind only a user other than root.
+TEST(Permissions, UnreadableFileAndFolderReportedAndTheRestRead) {
+    if (program_text_mode() != text_mode::posix || geteuid() == 0) {
+        GTEST_SKIP() << "needs the POSIX program run by a user other than root";
+    }
+    const folder files;
+    files.write("src/a.c", "// a\n");
+    files.write("src/b.c", "// b\n");
+    files.write("src/locked/c.c", "// c\n");
+    const process_result result =
+        files.run(R"(chmod 0 src/b.c src/locked && "$1" -rH src; s=$?; chmod 755 src/b.c src/locked; exit $s)");
+    EXPECT_EQ(result.out, "src/a.c:// a\n");
+    EXPECT_EQ(result.err, "ccomments: src/b.c: Permission denied\nccomments: src/locked: Permission denied\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// Every case of the comment table as a file of its own, and one whose name
+// and comment are not UTF-8: the JSON parsed back, and the plain, -Hn and
+// --strip outputs checked against it and the files (check_formats.py).
+TEST(FileFormats, AgreeWithTheFilesForEveryTableCase) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's offsets";
+    }
+    const folder files;
+    std::string list;
+    const auto add = [&](const std::string& name, const std::string& bytes) {
+        files.write(name, bytes);
+        list += name + '\0';
+    };
+    for (const comment_case& test_case : comment_cases()) {
+        add(std::string(test_case.name) + ".c", test_case.input);
+    }
+    add("\xff\xfe name.c", "x /* \xff */ // \xc3\xa9\r\n\"\\\"\" /* \x01\x1f\x7f \xc2\x9b */");
+    files.write("list", list);
+    const process_result result = files.run(
+        "\"$1\" --files0-from=list > plain.out && \"$1\" -Hn --files0-from=list > located.out && "
+        "\"$1\" --json --files0-from=list > json.out && \"$1\" --strip --files0-from=list > strip.out && "
+        "python3 '" CCOMMENTS_FORMAT_CHECKER "' list");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+// A FIFO is read to its end, opened once (with -r too, which looks whether
+// an operand is a directory), and the other files lose nothing.
+TEST(FileKinds, FifoIsReadToItsEnd) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "POSIX FIFOs";
+    }
+    const folder files;
+    files.write("a.c", "// a\n");
+    const process_result result =
+        files.run(R"(mkfifo f && { printf '/* f */' > f & } && "$1" -rH f a.c; s=$?; wait; exit $s)");
+    EXPECT_EQ(result.out, "f:/* f */\na.c:// a\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+}  // namespace
+}  // namespace ccomments::testing

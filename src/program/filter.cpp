@@ -31,7 +31,7 @@ int write_standard_output(Producer produce) {
 
 }  // namespace
 
-int run_filter(comment_extractor extract) {
+int run_filter(const comment_extractor& extract) {
     use_binary_standard_streams();
     descriptor_source source(standard_input);
     text_input input(source, native_text_mode);

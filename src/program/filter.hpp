@@ -12,7 +12,7 @@ namespace ccomments {
 // Runs `extract` from standard input to standard output. Returns the exit
 // status: 0 when all input was read and all output written; otherwise 1, after
 // one line on standard error.
-int run_filter(comment_extractor extract);
+int run_filter(const comment_extractor& extract);
 
 // Writes `text` to standard output with the platform's line ends. Returns the
 // exit status, as run_filter does.

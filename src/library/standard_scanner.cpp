@@ -397,7 +397,8 @@ bool standard_scanner::step_header_name(const char*& p, logical_char less, bool&
     const char* q = p + less.size;
     for (;;) {
         logical_char next = read(q);
-        if (next.ch == '\\') {
+        const bool escaped = next.ch == '\\';
+        if (escaped) {
             q += next.size;
             next = read(q);
         }
@@ -409,7 +410,7 @@ bool standard_scanner::step_header_name(const char*& p, logical_char less, bool&
             return true;
         }
         q += next.size;
-        if (next.ch == '>') {
+        if (next.ch == '>' && !escaped) {
             found = true;
             p = q;
             return true;

@@ -269,7 +269,8 @@ void standard_lexer::lex_number() {
 void standard_lexer::lex_literal(int quote) {
     for (;;) {
         logical_char next = read(at_);
-        if (next.ch == '\\') {
+        const bool escaped = next.ch == '\\';
+        if (escaped) {
             at_ += next.size;
             next = read(at_);
         }
@@ -277,7 +278,7 @@ void standard_lexer::lex_literal(int quote) {
             return;  // unterminated: it ends before its line end
         }
         at_ += next.size;
-        if (next.ch == quote) {
+        if (next.ch == quote && !escaped) {
             return;
         }
     }
@@ -308,7 +309,8 @@ bool standard_lexer::lex_header_name(logical_char less) {
     std::size_t at = at_ + less.size;
     for (;;) {
         logical_char next = read(at);
-        if (next.ch == '\\') {
+        const bool escaped = next.ch == '\\';
+        if (escaped) {
             at += next.size;
             next = read(at);
         }
@@ -316,7 +318,7 @@ bool standard_lexer::lex_header_name(logical_char less) {
             return false;
         }
         at += next.size;
-        if (next.ch == '>') {
+        if (next.ch == '>' && !escaped) {
             at_ = at;
             return true;
         }

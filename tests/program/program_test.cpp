@@ -35,6 +35,26 @@ TEST_P(ProgramCase, WritesTheCommentsAndSucceeds) {
 INSTANTIATE_TEST_SUITE_P(Table, ProgramCase, ::testing::ValuesIn(comment_cases()),
                          [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
 
+// With --std, each column of the standards' table, the value given both ways,
+// and an alias.
+class ProgramStandardCase : public ::testing::TestWithParam<standard_case> {};
+
+TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
+    for (const standard_column& column : standard_columns()) {
+        for (const std::string option : {"--std=", "--std "}) {
+            const process_result result = run_shell("exec \"$1\" " + option + "'" + column.name + "'", GetParam().input);
+            EXPECT_EQ(result.out, program_writes(GetParam().*column.output)) << option << column.name;
+            EXPECT_EQ(result.status, 0);
+        }
+    }
+    EXPECT_EQ(run_shell("exec \"$1\" --std=c++2a", GetParam().input).out, program_writes(GetParam().cxx17));
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, ProgramStandardCase, ::testing::ValuesIn(standard_cases()),
+                         [](const ::testing::TestParamInfo<standard_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
 struct stream_case {
     const char* name;
     std::string input;
@@ -97,7 +117,7 @@ TEST_P(CommandLine, AnswersWithoutReadingInput) {
     const std::string complaint = GetParam().complaint;
     const std::string err = complaint.empty() ? ""
                                               : "ccomments: " + complaint +
-                                                    "\nUsage: ccomments < input > output\n"
+                                                    "\nUsage: ccomments [--std=STD] < input > output\n"
                                                     "Try 'ccomments --help' for more information.\n";
     const process_result result = run_with_arguments(GetParam().arguments);
     EXPECT_EQ(result.out, program_writes(GetParam().out));
@@ -119,14 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
                       command_line_case{"short_option", "-x", "", "invalid option -- 'x'", 2},
                       command_line_case{"option_before_help", "--x --help", "", "unrecognized option '--x'", 2},
                       command_line_case{"quote_in_operand", "\"it's.c\"", "", "extra operand 'it'\\''s.c'", 2},
+                      command_line_case{"standard_without_value", "--std", "", "option '--std' requires an argument", 2},
+                      command_line_case{"unknown_standard", "--std=c++21", "",
+                                        "invalid argument 'c++21' for '--std'\n"
+                                        "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 "
+                                        "c++23,\n"
+                                        "their aliases and gnu forms (see --help), and classic.",
+                                        2},
+                      command_line_case{"standard_then_operand", "--std c++20 a.c", "", "extra operand 'a.c'", 2},
                       command_line_case{"control_character_in_operand", "\"$(printf 'a\\033b')\"", "",
                                         "extra operand 'a'$'\\033''b'", 2}),
     [](const ::testing::TestParamInfo<command_line_case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpSaysHowToUseTheProgram) {
     const process_result result = run_with_arguments("--help");
-    EXPECT_TRUE(result.out.starts_with(program_writes("Usage: ccomments < input > output\n"))) << result.out;
-    for (const char* mention : {"--version", "Exit status", "2 on a usage error"}) {
+    EXPECT_TRUE(result.out.starts_with(program_writes("Usage: ccomments [--std=STD] < input > output\n"))) << result.out;
+    for (const char* mention : {"--version", "--std=STD", "c++23", "gnu", "Exit status", "2 on a usage error"}) {
         EXPECT_NE(result.out.find(mention), std::string::npos) << "no " << mention;
     }
     EXPECT_EQ(result.err, "");

@@ -35,25 +35,47 @@ TEST_P(ProgramCase, WritesTheCommentsAndSucceeds) {
 INSTANTIATE_TEST_SUITE_P(Table, ProgramCase, ::testing::ValuesIn(comment_cases()),
                          [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
 
-// With --std, each column of the standards' table, the value given both ways,
-// and an alias.
+// With --std, the cases whose columns differ, once for each column; the
+// library's tests take every case in every standard.
 class ProgramStandardCase : public ::testing::TestWithParam<standard_case> {};
 
 TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
-    for (const standard_column& column : standard_columns()) {
-        for (const std::string option : {"--std=", "--std "}) {
-            const process_result result = run_shell("exec \"$1\" " + option + "'" + column.name + "'", GetParam().input);
-            EXPECT_EQ(result.out, program_writes(GetParam().*column.output)) << option << column.name;
-            EXPECT_EQ(result.status, 0);
-        }
+    const std::pair<const char*, std::string standard_case::*> columns[] = {
+        {"c17", &standard_case::c17},     {"c23", &standard_case::c23},     {"c++11", &standard_case::cxx11},
+        {"c++14", &standard_case::cxx14}, {"c++20", &standard_case::cxx17},
+    };
+    for (const auto& [name, output] : columns) {
+        const process_result result = run_shell(std::string("exec \"$1\" --std=") + name, GetParam().input);
+        EXPECT_EQ(result.out, program_writes(GetParam().*output)) << name;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
     }
-    EXPECT_EQ(run_shell("exec \"$1\" --std=c++2a", GetParam().input).out, program_writes(GetParam().cxx17));
 }
 
-INSTANTIATE_TEST_SUITE_P(Standards, ProgramStandardCase, ::testing::ValuesIn(standard_cases()),
+std::vector<standard_case> cases_that_differ_by_standard() {
+    std::vector<standard_case> chosen;
+    for (const standard_case& each : standard_cases()) {
+        if (each.c17 != each.c23 || each.c17 != each.cxx11 || each.c17 != each.cxx14 || each.c17 != each.cxx17) {
+            chosen.push_back(each);
+        }
+    }
+    return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, ProgramStandardCase, ::testing::ValuesIn(cases_that_differ_by_standard()),
                          [](const ::testing::TestParamInfo<standard_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The value of --std as the next argument, and an alias; without --std, the
+// classic rules.
+TEST(ProgramStandard, TakesTheValueEitherWay) {
+    const std::string input = "auto n = 0x1'0000; // a\n";
+    EXPECT_EQ(run_shell("exec \"$1\" --std c++2a", input).out, program_writes("// a\n"));
+    EXPECT_EQ(run_shell("exec \"$1\" --std=c++1y", input).out, program_writes("// a\n"));
+    EXPECT_EQ(run_shell("exec \"$1\" --std=c++20 --std=classic", input).out, "");
+    EXPECT_EQ(run_program(input).out, "");
+}
 
 struct stream_case {
     const char* name;

@@ -203,107 +203,114 @@ bool standard_scanner::run_code(const char*& p) {
             p = end_;
             return false;
         }
-        const int ch = next.ch;
-        if (word_ == word::identifier) {
-            if (is_identifier_continue(ch)) {
-                add_to_word(ch);
-                p += next.size;
-                continue;
-            }
-            if (ch == '"' && rules_.raw_strings && is_raw_prefix(word_text())) {
-                return step_raw_string_opening(p, next);
-            }
-            end_word();
-        } else if (word_ == word::number) {
-            const int previous = previous_in_number_;
-            const bool exponent_sign =
-                (ch == '+' || ch == '-') &&
-                (previous == 'e' || previous == 'E' ||
-                 ((previous == 'p' || previous == 'P') && (hexadecimal_ || rules_.any_number_takes_binary_exponent_sign)));
-            if (is_number_continue(ch) || exponent_sign) {
-                add_to_word(ch);
-                p += next.size;
-                continue;
-            }
-            if (ch == '\'' && rules_.digit_separators) {
-                const logical_char after = read(p + next.size);
-                if (after.ch == need_more) {
-                    return false;
-                }
-                if (follows_digit_separator(after.ch)) {
-                    word_length_ += 2;
-                    previous_in_number_ = 0;  // "1'e+5" ends before the "+"
-                    p += next.size + after.size;
-                    continue;
-                }
-            }
-            end_word();
+        step taken = word_ == word::none ? step::not_taken : step_in_word(p, next);
+        if (taken == step::not_taken) {
+            taken = step_token(p, next);
         }
-        if (is_horizontal_space(ch) || ch == '\r' || ch == 0) {
-            p += next.size;
-            continue;
+        if (taken == step::waiting) {
+            return false;
         }
-        if (ch == '\n') {
-            p += next.size;
-            line_start_ = true;
-            expecting_ = expecting::nothing;
-            continue;
-        }
-        if (ch == '/') {
-            if (!step_slash(p, next)) {
-                return false;
-            }
-            if (state_ != state::code) {
-                return true;
-            }
-            continue;
-        }
-        const expecting expected = expecting_;
-        if (ch == '.') {
-            const logical_char after = read(p + next.size);
-            if (after.ch == need_more) {
-                return false;
-            }
-            if (is_digit(after.ch)) {
-                line_start_ = false;
-                expecting_ = expecting::nothing;
-                start_word(word::number, ch, expected);
-                p += next.size;
-                continue;
-            }
-        }
-        if (ch == '<' && expected == expecting::header_name) {
-            bool found = false;
-            if (!step_header_name(p, next, found)) {
-                return false;
-            }
-            line_start_ = false;
-            expecting_ = expecting::nothing;
-            if (found) {
-                continue;
-            }
-            p += next.size;
-            continue;
-        }
-        const bool was_line_start = line_start_;
-        line_start_ = false;
-        expecting_ = expecting::nothing;
-        p += next.size;
-        if (is_identifier_start(ch)) {
-            start_word(word::identifier, ch, expected);
-        } else if (is_digit(ch)) {
-            start_word(word::number, ch, expected);
-        } else if (ch == '"' || ch == '\'') {
-            quote_ = static_cast<char>(ch);
-            state_ = state::literal;
+        if (taken == step::left_state) {
             return true;
-        } else if (ch == '#' && was_line_start) {
-            expecting_ = expecting::directive_name;
-        } else if (ch == '(' && expected == expecting::has_include_paren) {
-            expecting_ = expecting::header_name;
         }
     }
     return false;
+}
+
+// The identifier or number goes on, opens a raw string, or ends before `next`.
+standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_char next) {
+    const int ch = next.ch;
+    if (word_ == word::identifier) {
+        if (is_identifier_continue(ch)) {
+            add_to_word(ch);
+            p += next.size;
+            return step::taken;
+        }
+        if (ch == '"' && rules_.raw_strings && is_raw_prefix(word_text())) {
+            return step_raw_string_opening(p, next) ? step::left_state : step::waiting;
+        }
+        end_word();
+        return step::not_taken;
+    }
+    const int previous = previous_in_number_;
+    const bool exponent_sign =
+        (ch == '+' || ch == '-') &&
+        (previous == 'e' || previous == 'E' ||
+         ((previous == 'p' || previous == 'P') && (hexadecimal_ || rules_.any_number_takes_binary_exponent_sign)));
+    if (is_number_continue(ch) || exponent_sign) {
+        add_to_word(ch);
+        p += next.size;
+        return step::taken;
+    }
+    if (ch == '\'' && rules_.digit_separators) {
+        const logical_char after = read(p + next.size);
+        if (after.ch == need_more) {
+            return step::waiting;
+        }
+        if (follows_digit_separator(after.ch)) {
+            word_length_ += 2;
+            previous_in_number_ = 0;  // "1'e+5" ends before the "+"
+            p += next.size + after.size;
+            return step::taken;
+        }
+    }
+    end_word();
+    return step::not_taken;
+}
+
+// A character outside any identifier or number: white space, a line end, the
+// start of a token.
+standard_scanner::step standard_scanner::step_token(const char*& p, logical_char next) {
+    const int ch = next.ch;
+    if (is_horizontal_space(ch) || ch == '\r' || ch == 0 || ch == '\n') {
+        if (ch == '\n') {
+            line_start_ = true;
+            expecting_ = expecting::nothing;
+        }
+        p += next.size;
+        return step::taken;
+    }
+    if (ch == '/') {
+        if (!step_slash(p, next)) {
+            return step::waiting;
+        }
+        return state_ == state::code ? step::taken : step::left_state;
+    }
+    const expecting expected = expecting_;
+    if (ch == '<' && expected == expecting::header_name) {
+        if (!step_header_name(p, next)) {
+            return step::waiting;
+        }
+        line_start_ = false;
+        expecting_ = expecting::nothing;
+        return step::taken;
+    }
+    bool number = is_digit(ch);
+    if (ch == '.') {
+        const logical_char after = read(p + next.size);
+        if (after.ch == need_more) {
+            return step::waiting;
+        }
+        number = is_digit(after.ch);
+    }
+    const bool was_line_start = line_start_;
+    line_start_ = false;
+    expecting_ = expecting::nothing;
+    p += next.size;
+    if (number) {
+        start_word(word::number, ch, expected);
+    } else if (is_identifier_start(ch)) {
+        start_word(word::identifier, ch, expected);
+    } else if (ch == '"' || ch == '\'') {
+        quote_ = static_cast<char>(ch);
+        state_ = state::literal;
+        return step::left_state;
+    } else if (ch == '#' && was_line_start) {
+        expecting_ = expecting::directive_name;
+    } else if (ch == '(' && expected == expecting::has_include_paren) {
+        expecting_ = expecting::header_name;
+    }
+    return step::taken;
 }
 
 void standard_scanner::start_word(word kind, int ch, expecting before) {
@@ -393,7 +400,9 @@ bool standard_scanner::step_raw_string_opening(const char*& p, logical_char quot
     return true;
 }
 
-bool standard_scanner::step_header_name(const char*& p, logical_char less, bool& found) {
+// A header name "<...>" on one line, its backslashes escaping; with none,
+// the "<" alone.
+bool standard_scanner::step_header_name(const char*& p, logical_char less) {
     const char* q = p + less.size;
     for (;;) {
         logical_char next = read(q);
@@ -406,12 +415,11 @@ bool standard_scanner::step_header_name(const char*& p, logical_char less, bool&
             return false;
         }
         if (next.ch == end_of_input || next.ch == '\n') {
-            found = false;
+            p += less.size;
             return true;
         }
         q += next.size;
         if (next.ch == '>' && !escaped) {
-            found = true;
             p = q;
             return true;
         }

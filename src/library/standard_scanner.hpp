@@ -67,10 +67,21 @@ private:
     bool run_raw_string(const char*& p);
     bool run_bad_raw_string(const char*& p);
 
-    // Code steps that look ahead: false when the bytes ahead are not here yet.
+    // A step of program text at `next`, read at p: what came of it.
+    enum class step : std::uint8_t {
+        taken,       // p is past what it took
+        not_taken,   // the word ended before `next`, which is still to take
+        waiting,     // it needs bytes beyond the buffer; nothing changed
+        left_state,  // a comment, literal or raw string began
+    };
+    step step_in_word(const char*& p, logical_char next);
+    step step_token(const char*& p, logical_char next);
+
+    // Steps that look ahead: false, with nothing changed, when the bytes they
+    // need are not here yet.
     bool step_slash(const char*& p, logical_char slash);
     bool step_raw_string_opening(const char*& p, logical_char quote);
-    bool step_header_name(const char*& p, logical_char less, bool& found);
+    bool step_header_name(const char*& p, logical_char less);
     [[nodiscard]] const char* find_in_literal(const char* p) const;
 
     void start_word(word kind, int ch, expecting before);

@@ -11,6 +11,7 @@
 // error: ...") and status 1. A failed read still leaves the comments found
 // before it on standard output.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,6 +111,30 @@ bool is_help(std::string_view argument) {
 
 constexpr std::string_view standard_option = "--std";
 
+// The value of --std at arguments[index]: in "--std=STD", or the next
+// argument, which index then moves to. Empty after a complaint.
+std::optional<ccomments::language_standard> read_standard(std::span<char*> arguments, std::size_t& index,
+                                                          int& status) {
+    const std::string_view argument = arguments[index];
+    std::string_view value;
+    if (argument.size() > standard_option.size()) {
+        value = argument.substr(standard_option.size() + 1);
+    } else if (index + 1 != arguments.size()) {
+        value = arguments[++index];
+    } else {
+        status = refuse("option '--std' requires an argument");
+        return std::nullopt;
+    }
+    const auto chosen = ccomments::parse_language_standard(value);
+    if (!chosen) {
+        status = refuse("invalid argument " + quoted(value) +
+                        " for '--std'\n"
+                        "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 c++23,\n"
+                        "their aliases and gnu forms (see --help), and classic.");
+    }
+    return chosen;
+}
+
 // Options count wherever they stand, as with GNU tools, and the first one
 // decides; after "--" everything is an operand. Any operand is refused.
 // --std takes its value as "--std=STD" or as the next argument; the last one
@@ -120,26 +145,16 @@ int run(std::span<char*> arguments) {
     auto standard = ccomments::language_standard::classic;
     for (std::size_t index = 0; index != arguments.size(); ++index) {
         const std::string_view argument = arguments[index];
-        if (!options_ended && (argument == standard_option || argument.starts_with("--std="))) {
-            std::string_view value;
-            if (argument.size() > standard_option.size()) {
-                value = argument.substr(standard_option.size() + 1);
-            } else if (index + 1 != arguments.size()) {
-                value = arguments[++index];
-            } else {
-                return refuse("option '--std' requires an argument");
-            }
-            const auto chosen = ccomments::parse_language_standard(value);
+        const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
+        if (is_option && (argument == standard_option || argument.starts_with("--std="))) {
+            int status = 0;
+            const auto chosen = read_standard(arguments, index, status);
             if (!chosen) {
-                return refuse("invalid argument " + quoted(value) +
-                              " for '--std'\n"
-                              "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 c++23,\n"
-                              "their aliases and gnu forms (see --help), and classic.");
+                return status;
             }
             standard = *chosen;
             continue;
         }
-        const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
         if (is_help(argument) && !options_ended) {
             return ccomments::print(help_text);
         }

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     if (arguments.size() == 2 && std::string_view(arguments[1]).starts_with("--std=")) {
         const auto chosen = ccomments::parse_language_standard(std::string_view(arguments[1]).substr(6));
         if (!chosen) {
-            std::fputs("ccomments_reference: unknown standard\n", stderr);
+            static_cast<void>(std::fputs("ccomments_reference: unknown standard\n", stderr));
             return 2;
         }
         standard = *chosen;

@@ -69,11 +69,19 @@ public:
     comment_writer(const std::string& text, const clang::LangOptions& options) : text_(text), options_(options) {}
 
     void write(const clang::Token& comment, clang::SourceLocation file_start) {
-        const std::size_t begin = comment.getLocation().getRawEncoding() - file_start.getRawEncoding();
-        std::size_t end = begin + comment.getLength();
-        // The comment's second character, through any splices, tells its kind.
+        const std::size_t token_begin = comment.getLocation().getRawEncoding() - file_start.getRawEncoding();
+        const std::size_t end = token_begin + comment.getLength();
+        // The token takes in the splices before its "/"; the comment begins at
+        // the "/". Its second character, through any splices, tells its kind.
         unsigned size = 0;
+        clang::Lexer::getCharAndSizeNoWarn(text_.data() + token_begin, size, options_);
+        const std::size_t begin = token_begin + size - 1;
         const bool line_comment = clang::Lexer::getCharAndSizeNoWarn(text_.data() + begin + 1, size, options_) == '/';
+        write(begin, end, line_comment);
+    }
+
+private:
+    void write(std::size_t begin, std::size_t end, bool line_comment) {
         if (line_comment) {
             // Through the line end that ends it.
             if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') {
@@ -88,7 +96,6 @@ public:
         }
     }
 
-private:
     const std::string& text_;
     const clang::LangOptions& options_;
 };

@@ -36,6 +36,8 @@ still the comment
 /\
 \
 / a line comment opened through two splices
+int spliced_before = 1; \
+// a comment after a splice
 /* stars **/ /**/ /*/ still open */
 int after = 1; // ??/
 not a trigraph splice in C++17 on, a splice in C17

@@ -5,6 +5,7 @@
 #include "standard_scanner.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -22,13 +23,35 @@ namespace search = baseline;
 namespace search = portable;
 #endif
 
-bool is_horizontal_space(int ch) { return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v'; }
-bool is_letter(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
-bool is_identifier_start(int ch) { return is_letter(ch) || ch == '_' || ch == '$' || ch >= 0x80; }
-bool is_identifier_continue(int ch) { return is_identifier_start(ch) || is_digit(ch); }
+constexpr bool is_horizontal_space(int ch) { return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v'; }
+constexpr bool is_letter(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+constexpr bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_identifier_start(int ch) { return is_letter(ch) || ch == '_' || ch == '$' || ch >= 0x80; }
+constexpr bool is_identifier_continue(int ch) { return is_identifier_start(ch) || is_digit(ch); }
 bool is_number_continue(int ch) { return is_letter(ch) || is_digit(ch) || ch == '_' || ch == '.' || ch >= 0x80; }
 bool follows_digit_separator(int ch) { return is_letter(ch) || is_digit(ch) || ch == '_'; }
+
+// The bytes that go on an identifier as they stand: none of them can begin a
+// splice or a trigraph.
+constexpr std::array<bool, 256> identifier_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch != 256; ++ch) {
+        table[static_cast<std::size_t>(ch)] = is_identifier_continue(ch);
+    }
+    return table;
+}();
+
+// The bytes of program text that change nothing outside a word when no
+// directive or header name is under way: white space but the line end, and
+// the punctuation that neither opens a comment, a literal or a number nor
+// begins a splice or a trigraph.
+constexpr std::array<bool, 256> neutral_bytes = [] {
+    std::array<bool, 256> table{};
+    for (const char ch : std::string_view(" \t\v\f\r;,(){}[]=+-*&|!~^%:<>#@`")) {
+        table[static_cast<unsigned char>(ch)] = true;
+    }
+    return table;
+}();
 
 bool is_delimiter_char(char ch) {
     constexpr std::string_view punctuation = "_{}[]#<>%:;.?*+-/^&|~!=,\"'";
@@ -195,7 +218,9 @@ standard_scanner::logical_char standard_scanner::read(const char* p) const {
 
 bool standard_scanner::run_code(const char*& p) {
     while (p != end_) {
-        const logical_char next = read(p);
+        // Most bytes are neither a backslash nor a "?": themselves, as read.
+        const auto byte = static_cast<unsigned char>(*p);
+        const logical_char next = byte != '\\' && byte != '?' ? logical_char{byte, 1} : read(p);
         if (next.ch == need_more) {
             return false;
         }
@@ -218,12 +243,19 @@ bool standard_scanner::run_code(const char*& p) {
 }
 
 // The identifier or number goes on, opens a raw string, or ends before `next`.
-standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_char next) {
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_char next) {
     const int ch = next.ch;
     if (word_ == word::identifier) {
         if (is_identifier_continue(ch)) {
             add_to_word(ch);
             p += next.size;
+            // The rest of a run of plain bytes at once.
+            for (; p != end_ && identifier_bytes[static_cast<unsigned char>(*p)]; ++p) {
+                if (word_length_ < word_capacity) {
+                    word_text_[word_length_] = *p;
+                }
+                ++word_length_;
+            }
             return step::taken;
         }
         if (ch == '"' && rules_.raw_strings && is_raw_prefix(word_text())) {
@@ -240,6 +272,11 @@ standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_ch
     if (is_number_continue(ch) || exponent_sign) {
         add_to_word(ch);
         p += next.size;
+        // The rest of a run of digits and letters at once.
+        for (; p != end_ && word_length_ > 1 && identifier_bytes[static_cast<unsigned char>(*p)] && *p != '$'; ++p) {
+            previous_in_number_ = static_cast<unsigned char>(*p);
+            ++word_length_;
+        }
         return step::taken;
     }
     if (ch == '\'' && rules_.digit_separators) {
@@ -260,14 +297,22 @@ standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_ch
 
 // A character outside any identifier or number: white space, a line end, the
 // start of a token.
-standard_scanner::step standard_scanner::step_token(const char*& p, logical_char next) {
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_token(const char*& p, logical_char next) {
     const int ch = next.ch;
+    if (!line_start_ && expecting_ == expecting::nothing && next.size == 1 && neutral_bytes[static_cast<unsigned char>(ch)]) {
+        for (++p; p != end_ && neutral_bytes[static_cast<unsigned char>(*p)]; ++p) {
+        }
+        return step::taken;
+    }
     if (is_horizontal_space(ch) || ch == '\r' || ch == 0 || ch == '\n') {
         if (ch == '\n') {
             line_start_ = true;
             expecting_ = expecting::nothing;
         }
         p += next.size;
+        while (p != end_ && (*p == ' ' || *p == '\t')) {
+            ++p;
+        }
         return step::taken;
     }
     if (ch == '/') {
@@ -322,7 +367,7 @@ void standard_scanner::start_word(word kind, int ch, expecting before) {
     add_to_word(ch);
 }
 
-void standard_scanner::add_to_word(int ch) {
+[[gnu::always_inline]] inline void standard_scanner::add_to_word(int ch) {
     if (word_length_ < word_capacity) {
         word_text_[word_length_] = static_cast<char>(ch);
     }

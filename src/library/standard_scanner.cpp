@@ -244,26 +244,34 @@ bool standard_scanner::run_code(const char*& p) {
 
 // The identifier or number goes on, opens a raw string, or ends before `next`.
 [[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_char next) {
+    return word_ == word::identifier ? step_in_identifier(p, next) : step_in_number(p, next);
+}
+
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_identifier(const char*& p,
+                                                                                          logical_char next) {
     const int ch = next.ch;
-    if (word_ == word::identifier) {
-        if (is_identifier_continue(ch)) {
-            add_to_word(ch);
-            p += next.size;
-            // The rest of a run of plain bytes at once.
-            for (; p != end_ && identifier_bytes[static_cast<unsigned char>(*p)]; ++p) {
-                if (word_length_ < word_capacity) {
-                    word_text_[word_length_] = *p;
-                }
-                ++word_length_;
+    if (is_identifier_continue(ch)) {
+        add_to_word(ch);
+        p += next.size;
+        // The rest of a run of plain bytes at once.
+        for (; p != end_ && identifier_bytes[static_cast<unsigned char>(*p)]; ++p) {
+            if (word_length_ < word_capacity) {
+                word_text_[word_length_] = *p;
             }
-            return step::taken;
+            ++word_length_;
         }
-        if (ch == '"' && rules_.raw_strings && is_raw_prefix(word_text())) {
-            return step_raw_string_opening(p, next) ? step::left_state : step::waiting;
-        }
-        end_word();
-        return step::not_taken;
+        return step::taken;
     }
+    if (ch == '"' && rules_.raw_strings && is_raw_prefix(word_text())) {
+        return step_raw_string_opening(p, next) ? step::left_state : step::waiting;
+    }
+    end_word();
+    return step::not_taken;
+}
+
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_number(const char*& p,
+                                                                                      logical_char next) {
+    const int ch = next.ch;
     const int previous = previous_in_number_;
     const bool exponent_sign =
         (ch == '+' || ch == '-') &&
@@ -299,20 +307,7 @@ bool standard_scanner::run_code(const char*& p) {
 // start of a token.
 [[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_token(const char*& p, logical_char next) {
     const int ch = next.ch;
-    if (!line_start_ && expecting_ == expecting::nothing && next.size == 1 && neutral_bytes[static_cast<unsigned char>(ch)]) {
-        for (++p; p != end_ && neutral_bytes[static_cast<unsigned char>(*p)]; ++p) {
-        }
-        return step::taken;
-    }
-    if (is_horizontal_space(ch) || ch == '\r' || ch == 0 || ch == '\n') {
-        if (ch == '\n') {
-            line_start_ = true;
-            expecting_ = expecting::nothing;
-        }
-        p += next.size;
-        while (p != end_ && (*p == ' ' || *p == '\t')) {
-            ++p;
-        }
+    if (skip_space(p, next)) {
         return step::taken;
     }
     if (ch == '/') {
@@ -356,6 +351,28 @@ bool standard_scanner::run_code(const char*& p) {
         expecting_ = expecting::header_name;
     }
     return step::taken;
+}
+
+// White space, a line end, or a run of neutral bytes: true with p past it.
+[[gnu::always_inline]] inline bool standard_scanner::skip_space(const char*& p, logical_char next) {
+    const int ch = next.ch;
+    if (!line_start_ && expecting_ == expecting::nothing && next.size == 1 && neutral_bytes[static_cast<unsigned char>(ch)]) {
+        for (++p; p != end_ && neutral_bytes[static_cast<unsigned char>(*p)]; ++p) {
+        }
+        return true;
+    }
+    if (!is_horizontal_space(ch) && ch != '\r' && ch != 0 && ch != '\n') {
+        return false;
+    }
+    if (ch == '\n') {
+        line_start_ = true;
+        expecting_ = expecting::nothing;
+    }
+    p += next.size;
+    while (p != end_ && (*p == ' ' || *p == '\t')) {
+        ++p;
+    }
+    return true;
 }
 
 void standard_scanner::start_word(word kind, int ch, expecting before) {

@@ -75,7 +75,10 @@ private:
         left_state,  // a comment, literal or raw string began
     };
     step step_in_word(const char*& p, logical_char next);
+    step step_in_identifier(const char*& p, logical_char next);
+    step step_in_number(const char*& p, logical_char next);
     step step_token(const char*& p, logical_char next);
+    bool skip_space(const char*& p, logical_char next);
 
     // Steps that look ahead: false, with nothing changed, when the bytes they
     // need are not here yet.

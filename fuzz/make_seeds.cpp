@@ -1,6 +1,7 @@
 // Writes the seed corpus of the fuzz targets into the directory named on the
 // command line: each input of the comment table in a few readings, so that
-// fuzzing starts from every rule and every chunking in fuzz_input.hpp.
+// fuzzing starts from every rule and every chunking in fuzz_input.hpp, and
+// each input of the standards' table.
 
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
             std::ofstream(directory / (std::string(test_case.name) + "-" + each.suffix), std::ios::binary)
                 << each.header << text;
         }
+    }
+    for (const auto& test_case : ccomments::testing::standard_cases()) {
+        std::ofstream(directory / ("std-" + std::string(test_case.name)), std::ios::binary) << "\x05\x00"s << test_case.input;
     }
     return 0;
 }

@@ -5,11 +5,11 @@
 // This header is the library's reference. The library is the scanner the
 // `ccomments` program runs; the program writes what this scanner reports.
 //
-// The rules
-// ---------
-// A block comment runs from "/*" through the first "*/" after it (the "*" of
-// "/*" cannot also close it: "/*/" is still open, "/**/" is closed); block
-// comments do not nest. A line comment runs from "//" through the LF that ends
+// The classic rules
+// -----------------
+// By default, a block comment runs from "/*" through the first "*/" after it
+// (the "*" of "/*" cannot also close it: "/*/" is still open, "/**/" is
+// closed); block comments do not nest. A line comment runs from "//" through the LF that ends
 // its line, with no line splicing: a backslash before the LF changes nothing.
 // A comment still open at the end of the input runs to the end.
 //
@@ -24,8 +24,49 @@
 // recognised. Every byte value is allowed, NUL included; there is no
 // encoding: the scanner sees bytes.
 //
+// These rules are the default, and stay so: they are simple, fast and
+// predictable, but they differ from a compiler in four places. A "'" between
+// digits (C++14 and C23 digit separators, "0x1'0000") opens a character
+// literal; a raw string ("R\"(...)\"") is lexed as an ordinary string, so a
+// quote inside it misleads the scanner; a backslash before a line end does not
+// join the lines; and "//" inside "#include <...>" opens a comment. Each can
+// lose the rest of a file's comments. For modern code, choose a standard.
+//
+// Standards
+// ---------
+// With a language standard (scanner_options::standard), the scanner lexes
+// comments as a conforming compiler for that standard does, in translation
+// phases 1 to 3:
+// - a line ends at LF or CR LF (a lone CR is an ordinary byte);
+// - lines are spliced everywhere outside raw strings: a backslash, then
+//   optional spaces, tabs, form feeds or vertical tabs (as GCC and Clang
+//   accept), then a line end join the lines. A spliced "//" comment goes on
+//   into the next line, "/" + splice + "*" opens a block comment, "*" +
+//   splice + "/" closes one;
+// - trigraphs are translated in C89 to C17 and C++98 to C++14 (not in the
+//   GNU dialects, nor in C23 and C++17 on), inside comments too, where only
+//   "??/" before a line end matters: it splices;
+// - in C++14 on and C23, a "'" inside a number followed by a digit, letter
+//   or "_" is a digit separator ("0x1'0000", "1'000'000");
+// - in C++11 on, raw strings (R"d(...)d", with the prefixes R, u8R, uR, UR
+//   and LR and a delimiter d of up to 16 characters) end only at ")d\"",
+//   and splices and trigraphs are not undone inside them;
+// - the header name after #include, #include_next and #import (and inside
+//   __has_include( and __has_include_next() is not scanned: "//" in
+//   "#include <a//b.h>" is no comment. A "<" with no ">" on its line is an
+//   ordinary character, as the compilers take it;
+// - a string or character literal with no closing quote on its line ends at
+//   the line end, as it does in the compilers' lexers, rather than running
+//   on to the end of the input.
+// A comment's bytes are still exactly its bytes in the input, splices
+// included: a spliced line comment runs through the LF that finally ends it.
+// The scanner for a standard holds a few dozen bytes of its own besides the
+// chunk, and more only while a decision waits on bytes that follow: a
+// backslash followed by a long run of spaces at a chunk's end, or the rest
+// of a line after "#include <" until its ">" or its end.
+//
 // The input is taken as given: an LF is a line end, and a CR is an ordinary
-// byte. (The program on Windows feeds the scanner its input after the
+// byte (a standard takes CR LF as a line end too). (The program on Windows feeds the scanner its input after the
 // text-mode translation, CR LF to LF and Ctrl-Z as the end; elsewhere it feeds
 // the bytes of the file.)
 //
@@ -86,6 +127,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -131,8 +173,46 @@ protected:
     comment_handler& operator=(const comment_handler&) = default;
 };
 
+// The rules a scanner lexes by: the classic rules above, or those of a
+// language standard (see "Standards" above).
+enum class language_standard : std::uint8_t {
+    classic,
+    c89,
+    c99,
+    c11,
+    c17,
+    c23,
+    cxx98,
+    cxx11,
+    cxx14,
+    cxx17,
+    cxx20,
+    cxx23,
+    // The GNU dialects where they lex otherwise than the ISO standard: without
+    // trigraphs. gnu23 and gnu++17 on are the ISO standards.
+    gnu89,
+    gnu99,
+    gnu11,
+    gnu17,
+    gnuxx98,
+    gnuxx11,
+    gnuxx14,
+};
+
+// The standard a name given to GCC's or Clang's -std= stands for: "c89"
+// "c90" "iso9899:1990" "iso9899:199409" "c99" "c9x" "iso9899:1999" "c11"
+// "c1x" "iso9899:2011" "c17" "c18" "iso9899:2017" "iso9899:2018" "c23" "c2x"
+// "c++98" "c++03" "c++11" "c++0x" "c++14" "c++1y" "c++17" "c++1z" "c++20"
+// "c++2a" "c++23" "c++2b", each "gnu" form of them ("gnu11", "gnu++2a"), and
+// "classic". Empty when the name is none of these.
+std::optional<language_standard> parse_language_standard(std::string_view name);
+
+// The standard's usual name, as --std= takes it: "c17", "gnu++14", "classic".
+std::string_view name_of(language_standard standard);
+
 struct scanner_options {
     bool track_lines = false;  // fill in the line and column of each comment
+    language_standard standard = language_standard::classic;
 };
 
 // The streaming scanner: feed it the input, then finish it. It holds a

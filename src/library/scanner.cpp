@@ -10,6 +10,7 @@
 
 #include "byte_search.hpp"
 #include "scan_kernel.hpp"
+#include "standard_scanner.hpp"
 #include "trigraph.hpp"
 
 namespace ccomments {
@@ -72,6 +73,9 @@ std::atomic<scan_kernel>& chosen_kernel() {
 
 std::unique_ptr<scanner::impl> scanner::impl::make(scan_kernel kernel, comment_handler& handler,
                                                    scanner_options options) {
+    if (options.standard != language_standard::classic) {
+        return std::make_unique<holding<standard_scanner>>(handler, options);
+    }
     return with_block_scanner<comment_handler>(kernel, [&](auto form) -> std::unique_ptr<impl> {
         return std::make_unique<holding<typename decltype(form)::type>>(handler, options);
     });

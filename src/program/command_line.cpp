@@ -41,12 +41,24 @@ constexpr std::string_view help_text =
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
+    "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
+    "                          c++98 c++11 c++14 c++17 c++20 c++23, their aliases\n"
+    "                          (c90, c18, c2x, c++03, c++2a, c++2b, ...) and gnu\n"
+    "                          forms (gnu17, gnu++20: as ISO, without trigraphs)\n"
 #ifdef _WIN32
     "  /?, --help            display this help and exit\n"
 #else
     "      --help            display this help and exit\n"
 #endif
     "      --version         output version information and exit\n"
+    "\n"
+    "Without --std, the classic rules: any ' opens a character literal, raw\n"
+    "strings are ordinary strings, a backslash does not join lines, and // in\n"
+    "#include <...> opens a comment. For modern code, give the standard: with\n"
+    "--std, backslash-newline joins lines everywhere; trigraphs count up to C17\n"
+    "and C++14; digit separators (0x1'0000) from C++14 and C23; raw strings from\n"
+    "C++11; header names after #include are not scanned; a literal ends at the\n"
+    "end of its line.\n"
     "\n"
     "Examples:\n"
     "  ccomments < input.c > comments.txt\n"
@@ -67,7 +79,7 @@ constexpr std::string_view help_text =
 constexpr std::string_view version_text = "ccomments " CCOMMENTS_VERSION "\n";
 
 // Values of the long options that have no short form, beyond any character.
-enum long_only : int { json = 256, strip, files0_from, help, version };
+enum long_only : int { json = 256, strip, files0_from, standard, help, version };
 
 constexpr std::string_view short_options = ":nHr";
 
@@ -78,6 +90,7 @@ const struct option long_options[] = {
     {"strip", no_argument, nullptr, strip},
     {"recursive", no_argument, nullptr, 'r'},
     {"files0-from", required_argument, nullptr, files0_from},
+    {"std", required_argument, nullptr, standard},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -114,6 +127,11 @@ std::string complaint_about(char* const* argv) {
 // Pairs of settings that ask for two outputs at once; the complaint, or
 // nothing when they fit together.
 std::optional<std::string> conflict_in(const settings& chosen) {
+    // The stripped copy trusts the classic scanner to settle every byte but
+    // the last few of a block; a standard's scanner can hold back a line.
+    if (chosen.format == output_format::strip && chosen.standard != language_standard::classic) {
+        return "'--std' cannot be combined with '--strip'";
+    }
     if (chosen.format == output_format::comments) {
         return std::nullopt;
     }
@@ -168,6 +186,17 @@ command_line read_command_line(int argc, char** argv) {
             break;
         }
         case files0_from: chosen.files0_from = optarg; break;
+        case standard: {
+            const auto named = parse_language_standard(optarg);
+            if (!named) {
+                return refuse("invalid argument " + quoted(optarg) +
+                              " for '--std'\n"
+                              "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 c++23,\n"
+                              "their aliases and gnu forms (see --help), and classic.");
+            }
+            chosen.standard = *named;
+            break;
+        }
         case help: return answer(help_text);
         case version: return answer(version_text);
         default: return refuse(complaint_about(argv));

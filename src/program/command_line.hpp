@@ -3,6 +3,7 @@
 // "--" ends them) and FILE operands, read with getopt_long; --help and
 // --version answered here, and usage errors reported here with status 2.
 
+#include <ccomments/ccomments.hpp>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,12 +22,13 @@ struct settings {
     bool file_names = false;    // -H: FILE: before each line of comment text
     bool recursive = false;
     const char* files0_from = nullptr;
+    language_standard standard = language_standard::classic;  // --std
     std::span<char*> operands;
 
     // Nothing asked but the classic filter from standard input.
     [[nodiscard]] bool is_classic_filter() const {
         return format == output_format::comments && !line_numbers && !file_names && !recursive &&
-               files0_from == nullptr && operands.empty();
+               files0_from == nullptr && standard == language_standard::classic && operands.empty();
     }
 };
 

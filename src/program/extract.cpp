@@ -53,4 +53,18 @@ void extract_comments(text_input& input, text_output& output) {
     });
 }
 
+void extract_standard_comments(text_input& input, text_output& output, language_standard standard) {
+    if (standard == language_standard::classic) {
+        extract_comments(input, output);
+        return;
+    }
+    const auto block = make_byte_buffer(block_size);
+    comment_writer writer(output);
+    scanner scan(writer, {.standard = standard});
+    while (const std::size_t count = input.read({block.get(), block_size})) {
+        scan.feed({block.get(), count});
+    }
+    scan.finish();
+}
+
 }  // namespace ccomments

@@ -6,17 +6,22 @@
 // write_error when the output fails.
 
 #include <ccomments/ccomments.hpp>
+#include <functional>
 
 #include "text_stream.hpp"
 
 namespace ccomments {
 
-using comment_extractor = void (*)(text_input& input, text_output& output);
+using comment_extractor = std::function<void(text_input& input, text_output& output)>;
 
 // The block scanner of the public API, in the form scanners use now
 // (library/scan_kernel.hpp), compiled with the writer below as its handler
 // and fed the input a block at a time.
 void extract_comments(text_input& input, text_output& output);
+
+// The same by the rules of a language standard, through the library's
+// scanner; classic is extract_comments.
+void extract_standard_comments(text_input& input, text_output& output, language_standard standard);
 
 // Writes each piece it receives to `output`, and an LF after each block
 // comment.

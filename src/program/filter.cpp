@@ -31,7 +31,7 @@ int write_standard_output(Producer produce) {
 
 }  // namespace
 
-int run_filter(comment_extractor extract) {
+int run_filter(const comment_extractor& extract) {
     use_binary_standard_streams();
     if (is_standard_output(standard_input, status_of(standard_input), status_of(standard_output))) {
         write_to_standard_error("ccomments: -: input file is output file\n");

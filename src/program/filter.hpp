@@ -14,7 +14,7 @@ namespace ccomments {
 // status: 0 when all input was read and all output written; otherwise 1, after
 // one line on standard error. Standard input that is the file standard output
 // writes to is refused, as it would grow without end.
-int run_filter(comment_extractor extract);
+int run_filter(const comment_extractor& extract);
 
 // Runs `produce` with standard output as a text stream, then flushes and
 // closes it. Returns 0, or 1 after reporting a failed write.

@@ -42,11 +42,14 @@ void feed_all(text_input& input, scanner& scan, std::span<char> block) {
 // The classic output: the program's own inlined scanner, as the filter runs.
 class comments_format final : public input_format {
 public:
-    explicit comments_format(text_output& output) : output_(output) {}
-    void scan(text_input& input, std::string_view /*name*/) override { extract_comments(input, output_); }
+    comments_format(text_output& output, language_standard standard) : output_(output), standard_(standard) {}
+    void scan(text_input& input, std::string_view /*name*/) override {
+        extract_standard_comments(input, output_, standard_);
+    }
 
 private:
     text_output& output_;
+    language_standard standard_;
 };
 
 // -n and -H: each line of comment text after FILE: and LINE:COLUMN:. An
@@ -107,8 +110,10 @@ private:
 
 class located_format final : public input_format {
 public:
-    located_format(text_output& output, bool numbers, bool names)
-        : writer_(output, numbers, names), scanner_(writer_, {.track_lines = true}), block_(make_byte_buffer(block_size)) {}
+    located_format(text_output& output, bool numbers, bool names, language_standard standard)
+        : writer_(output, numbers, names),
+          scanner_(writer_, {.track_lines = true, .standard = standard}),
+          block_(make_byte_buffer(block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
@@ -178,8 +183,10 @@ private:
 
 class json_format final : public input_format {
 public:
-    explicit json_format(text_output& output)
-        : writer_(output), scanner_(writer_, {.track_lines = true}), block_(make_byte_buffer(block_size)) {}
+    json_format(text_output& output, language_standard standard)
+        : writer_(output),
+          scanner_(writer_, {.track_lines = true, .standard = standard}),
+          block_(make_byte_buffer(block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
@@ -314,14 +321,14 @@ private:
 
 std::unique_ptr<input_format> make_format(const settings& chosen, text_output& output) {
     switch (chosen.format) {
-    case output_format::json: return std::make_unique<json_format>(output);
+    case output_format::json: return std::make_unique<json_format>(output, chosen.standard);
     case output_format::strip: return std::make_unique<strip_format>(output);
     case output_format::comments: break;
     }
     if (chosen.line_numbers || chosen.file_names) {
-        return std::make_unique<located_format>(output, chosen.line_numbers, chosen.file_names);
+        return std::make_unique<located_format>(output, chosen.line_numbers, chosen.file_names, chosen.standard);
     }
-    return std::make_unique<comments_format>(output);
+    return std::make_unique<comments_format>(output, chosen.standard);
 }
 
 }  // namespace ccomments

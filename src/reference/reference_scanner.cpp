@@ -5,6 +5,7 @@
 #include "reference_scanner.hpp"
 
 #include <cstdio>
+#include <string>
 
 #include "reader.hpp"
 
@@ -153,6 +154,24 @@ void find_comments_reference(text_input& input, comment_handler& handler) {
 void extract_comments_reference(text_input& input, text_output& output) {
     comment_writer writer(output);
     find_comments_reference(input, writer);
+}
+
+void find_standard_comments_reference(text_input& input, comment_handler& handler, language_standard standard) {
+    if (standard == language_standard::classic) {
+        find_comments_reference(input, handler);
+        return;
+    }
+    std::string whole;
+    char buffer[4096];
+    while (const std::size_t count = input.read(buffer)) {
+        whole.append(buffer, count);
+    }
+    find_comments_in_standard(whole, standard, handler);
+}
+
+void extract_standard_comments_reference(text_input& input, text_output& output, language_standard standard) {
+    comment_writer writer(output);
+    find_standard_comments_reference(input, writer, standard);
 }
 
 }  // namespace ccomments

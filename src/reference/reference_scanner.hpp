@@ -4,6 +4,7 @@
 // scanner and the program are tested, fuzzed and benchmarked against it.
 
 #include <ccomments/ccomments.hpp>
+#include <string_view>
 
 #include "program/extract.hpp"
 #include "program/text_stream.hpp"
@@ -17,5 +18,15 @@ void find_comments_reference(text_input& input, comment_handler& handler);
 // The program's extractor (program/extract.hpp) with the reference in place
 // of the block scanner: the same output.
 void extract_comments_reference(text_input& input, text_output& output);
+
+// The same by the rules of a language standard (classic: as above). For a
+// standard, the reference reads the whole input first, and reports each
+// comment as one piece.
+void find_standard_comments_reference(text_input& input, comment_handler& handler, language_standard standard);
+void extract_standard_comments_reference(text_input& input, text_output& output, language_standard standard);
+
+// The comments of a whole input by the rules of a standard other than the
+// classic rules (standard_reference.cpp).
+void find_comments_in_standard(std::string_view input, language_standard standard, comment_handler& handler);
 
 }  // namespace ccomments

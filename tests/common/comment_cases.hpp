@@ -78,4 +78,104 @@ inline const std::vector<comment_case>& comment_cases() {
     return cases;
 }
 
+// A case for the language standards: what the program writes with --std
+// for each group of standards that lex it alike, a column each:
+//   c17:   C89 to C17 and C++98 (trigraphs; no digit separators, no raw
+//          strings);
+//   c23:   C23 (digit separators, no trigraphs);
+//   cxx11: C++11 (trigraphs, raw strings);
+//   cxx14: C++14 (trigraphs, raw strings, digit separators);
+//   cxx17: C++17 to C++23 (raw strings, digit separators, no trigraphs).
+// Where all columns agree, the case gives one output.
+struct standard_case {
+    const char* name;
+    std::string input;
+    std::string c17;
+    std::string c23;
+    std::string cxx11;
+    std::string cxx14;
+    std::string cxx17;
+
+    standard_case(const char* name, std::string input, const std::string& all)
+        : name(name), input(std::move(input)), c17(all), c23(all), cxx11(all), cxx14(all), cxx17(all) {}
+    standard_case(const char* name, std::string input, std::string c17, std::string c23, std::string cxx11,
+                  std::string cxx14, std::string cxx17)
+        : name(name), input(std::move(input)), c17(std::move(c17)), c23(std::move(c23)), cxx11(std::move(cxx11)),
+          cxx14(std::move(cxx14)), cxx17(std::move(cxx17)) {}
+};
+
+inline void PrintTo(const standard_case& test_case, std::ostream* out) { *out << test_case.name; }
+
+// The standard each column stands for, and its output in a case.
+struct standard_column {
+    const char* name;  // as --std takes it
+    std::string standard_case::*output;
+};
+
+inline const std::vector<standard_column>& standard_columns() {
+    static const std::vector<standard_column> columns = {
+        {"c17", &standard_case::c17},     {"c89", &standard_case::c17},     {"c++98", &standard_case::c17},
+        {"c23", &standard_case::c23},     {"c++11", &standard_case::cxx11}, {"c++14", &standard_case::cxx14},
+        {"c++17", &standard_case::cxx17}, {"c++20", &standard_case::cxx17}, {"c++23", &standard_case::cxx17},
+    };
+    return columns;
+}
+
+inline const std::vector<standard_case>& standard_cases() {
+    using namespace std::string_literals;
+    static const std::vector<standard_case> cases = {
+        // Digit separators: C++14 on and C23; elsewhere a "'" opens a
+        // character literal, which now ends at its line end.
+        {"digit_separator", "int x = 0x1'0000; /* a */\n// b\n",
+         "// b\n", "/* a */\n// b\n", "// b\n", "/* a */\n// b\n", "/* a */\n// b\n"},
+        {"digit_separator_before_letter_and_underscore", "1'a /* a */\n1'_ /* b */\n", "", "/* a */\n/* b */\n", "",
+         "/* a */\n/* b */\n", "/* a */\n/* b */\n"},
+        {"apostrophe_after_identifier_opens_literal", "x1'0 /* a */'/* b */", "/* b */\n"},
+        {"apostrophe_not_followed_by_digit_opens_literal", "1'+'/* a */", "/* a */\n"},
+        {"separator_after_exponent_sign", "1e+1'0/* a */", "", "/* a */\n", "", "/* a */\n", "/* a */\n"},
+        {"separator_ends_before_sign", "1'e+'/* a */", "/* a */\n", "", "/* a */\n", "", ""},
+        {"number_from_a_dot", ".5'0 /* a */", "", "/* a */\n", "", "/* a */\n", "/* a */\n"},
+        // Raw strings: C++11 on.
+        {"raw_string_holds_quotes", "R\"x(a\"b)x\" // c\n", "", "", "// c\n", "// c\n", "// c\n"},
+        {"raw_string_prefixes", "u8R\"(\")\" uR\"(\")\" UR\"(\")\" LR\"(\")\" R\"(\")\" /*c*/", "", "", "/*c*/\n", "/*c*/\n", "/*c*/\n"},
+        {"raw_prefix_inside_identifier_is_no_prefix", "xR\"(\")\" /*c*/", ""},
+        {"raw_string_keeps_backslash_newline", "R\"x(a)\\\nx\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
+        {"raw_string_long_delimiter", "R\"0123456789abcdef(\")0123456789abcdef\" /*c*/", "", "", "/*c*/\n", "/*c*/\n", "/*c*/\n"},
+        {"raw_string_delimiter_too_long", "R\"0123456789abcdefg(\\\")\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
+        {"raw_string_unterminated", "R\"(\n/*x*/", "/*x*/\n", "/*x*/\n", "", "", ""},
+        {"raw_string_keeps_trigraph", "R\"#(x)??=\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
+        // Splices.
+        {"line_comment_spliced", "// a\\\nb\nc // d\n", "// a\\\nb\n// d\n"},
+        {"splice_with_spaces_and_cr_lf", "// a\\ \t\r\nb\r\n/**/", "// a\\ \t\r\nb\r\n/**/\n"},
+        {"spliced_block_opening_and_closing", "x /\\\n* a *\\\n/ y", "/\\\n* a *\\\n/\n"},
+        {"splices_in_a_row", "/\\\n\\\n/ a\n", "/\\\n\\\n/ a\n"},
+        {"backslash_space_letter_is_no_splice", "// a\\ b\nc", "// a\\ b\n"},
+        {"lone_cr_is_no_line_end", "// a\\\rb\n/**/", "// a\\\rb\n/**/\n"},
+        {"opening_star_does_not_close_through_splice", "/*\\\n/ x */", "/*\\\n/ x */\n"},
+        {"splice_in_literal", "\"a\\\n/*\" /*c*/", "/*c*/\n"},
+        {"splice_at_end_of_input", "// a\\\n", "// a\\\n"},
+        // Trigraphs: up to C17 and C++14, inside comments too.
+        {"trigraph_splice_in_line_comment", "// a ??/\nb\n", "// a ??/\nb\n", "// a ??/\n", "// a ??/\nb\n", "// a ??/\nb\n", "// a ??/\n"},
+        {"trigraph_backslash_escapes_quote", "\"??/\"/*x*/\" /*c*/", "/*c*/\n", "/*x*/\n", "/*c*/\n", "/*c*/\n", "/*x*/\n"},
+        {"trigraph_hash_opens_directive", "??=include <a//b>\n", "", "//b>\n", "", "", "//b>\n"},
+        // Header names.
+        {"header_name_not_scanned", "#include <a//b.h>\n// c\n", "// c\n"},
+        {"header_name_variants", " # include_next <a/*b>\n#import <c//d>\n#if __has_include(<e//f>)\n", ""},
+        {"header_name_after_comment", "#include /* c */ <a//b>\n", "/* c */\n"},
+        {"header_name_escape", "#include <a\\>//b>\n", ""},
+        {"header_name_without_closing", "#include <a // c\n", "// c\n"},
+        {"header_name_only_after_directive", "x #include <a//b>\n", "//b>\n"},
+        {"header_name_only_for_include", "#define X <a//b>\n", "//b>\n"},
+        {"no_directive_after_code_and_comment", "x /*\n*/ #include <a//b>\n", "/*\n*/\n//b>\n"},
+        {"directive_after_leading_comment", "/*\n*/ #include <a//b>\n", "/*\n*/\n"},
+        {"directive_spliced_name", "#inc\\\nlude <a//b>\n", ""},
+        // Literals end at their line end.
+        {"unterminated_string_ends_at_line_end", "\"abc\n/* c */", "/* c */\n"},
+        {"unterminated_char_ends_at_line_end", "'abc\r\n/* c */", "/* c */\n"},
+        {"escaped_quote_then_line_end", "'\\'\n/* c */", "/* c */\n"},
+        {"nul_and_high_bytes", "\"\0\"/*\xff*/\xc3\xa9'0"s, "/*\xff*/\n"s},
+    };
+    return cases;
+}
+
 }  // namespace ccomments::testing

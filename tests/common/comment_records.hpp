@@ -60,9 +60,12 @@ inline bool ends_closed(comment_kind kind, std::string_view text) {
 // Joins pieces into records. `faults` describes each piece that breaks a rule
 // of the API: the first piece and only it is marked first; every piece of a
 // comment carries its kind and start; only the last says closed; only the
-// last piece of a cut-off comment may be empty; closed agrees with the bytes.
+// last piece of a cut-off comment may be empty; by the classic rules, closed
+// agrees with the bytes (a standard's splices may end a comment otherwise).
 class record_collector final : public comment_handler {
 public:
+    explicit record_collector(bool classic = true) : classic_(classic) {}
+
     void on_piece(const comment_piece& piece) override {
         if (piece.first == open_) {
             faults += piece.first ? "a first piece inside a comment; " : "a piece outside any comment; ";
@@ -89,7 +92,7 @@ public:
         if (piece.last) {
             record.closed = piece.closed;
             open_ = false;
-            if (record.closed != ends_closed(record.kind, record.text)) {
+            if (classic_ && record.closed != ends_closed(record.kind, record.text)) {
                 faults += "closed disagrees with the bytes; ";
             }
         }
@@ -106,6 +109,7 @@ public:
     std::string faults;
 
 private:
+    bool classic_;
     bool open_ = false;
 };
 
@@ -144,12 +148,21 @@ inline std::string delivered(const std::string& input, text_mode mode) {
     return bytes;
 }
 
+// The reference for a language standard over `bytes`.
+inline scan_result standard_reference_records(const std::string& bytes, language_standard standard) {
+    memory_source source(bytes);
+    text_input text(source, text_mode::posix);
+    record_collector collector(standard == language_standard::classic);
+    find_standard_comments_reference(text, collector, standard);
+    return finished(collector);
+}
+
 // The block scanner fed `bytes` directly, in chunks of the given sizes taken
 // in turn (all at once when there are none).
 inline scan_result fed_records(std::string_view bytes, const std::vector<std::size_t>& chunk_sizes = {},
-                               bool track_lines = true) {
-    record_collector collector;
-    scanner scan(collector, {.track_lines = track_lines});
+                               bool track_lines = true, language_standard standard = language_standard::classic) {
+    record_collector collector(standard == language_standard::classic);
+    scanner scan(collector, {.track_lines = track_lines, .standard = standard});
     std::size_t next = 0;
     while (!bytes.empty()) {
         const std::size_t size = chunk_sizes.empty() ? bytes.size() : chunk_sizes[next++ % chunk_sizes.size()];

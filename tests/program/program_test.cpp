@@ -35,6 +35,48 @@ TEST_P(ProgramCase, WritesTheCommentsAndSucceeds) {
 INSTANTIATE_TEST_SUITE_P(Table, ProgramCase, ::testing::ValuesIn(comment_cases()),
                          [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
 
+// With --std, the cases whose columns differ, once for each column; the
+// library's tests take every case in every standard.
+class ProgramStandardCase : public ::testing::TestWithParam<standard_case> {};
+
+TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
+    const std::pair<const char*, std::string standard_case::*> columns[] = {
+        {"c17", &standard_case::c17},     {"c23", &standard_case::c23},     {"c++11", &standard_case::cxx11},
+        {"c++14", &standard_case::cxx14}, {"c++20", &standard_case::cxx17},
+    };
+    for (const auto& [name, output] : columns) {
+        const process_result result = run_shell(std::string("exec \"$1\" --std=") + name, GetParam().input);
+        EXPECT_EQ(result.out, program_writes(GetParam().*output)) << name;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+std::vector<standard_case> cases_that_differ_by_standard() {
+    std::vector<standard_case> chosen;
+    for (const standard_case& each : standard_cases()) {
+        if (each.c17 != each.c23 || each.c17 != each.cxx11 || each.c17 != each.cxx14 || each.c17 != each.cxx17) {
+            chosen.push_back(each);
+        }
+    }
+    return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, ProgramStandardCase, ::testing::ValuesIn(cases_that_differ_by_standard()),
+                         [](const ::testing::TestParamInfo<standard_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The value of --std as the next argument, and an alias; without --std, the
+// classic rules.
+TEST(ProgramStandard, TakesTheValueEitherWay) {
+    const std::string input = "auto n = 0x1'0000; // a\n";
+    EXPECT_EQ(run_shell("exec \"$1\" --std c++2a", input).out, program_writes("// a\n"));
+    EXPECT_EQ(run_shell("exec \"$1\" --std=c++1y", input).out, program_writes("// a\n"));
+    EXPECT_EQ(run_shell("exec \"$1\" --std=c++20 --std=classic", input).out, "");
+    EXPECT_EQ(run_program(input).out, "");
+}
+
 struct stream_case {
     const char* name;
     std::string input;
@@ -140,14 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{"c1_control_as_utf8_in_option", "\"$(printf -- '--a\\302\\233b')\"", "",
                           "unrecognized option '--a'$'\\302'''$'\\233''b'", 2},
         command_line_case{"utf8_letter_in_option", "\"$(printf -- '--\\303\\251')\"", "",
-                          "unrecognized option '--\303\251'", 2}),
+                          "unrecognized option '--\303\251'", 2},
+        command_line_case{"standard_without_value", "--std", "", "option '--std' requires an argument", 2},
+        command_line_case{"unknown_standard", "--std=c++21 a.c", "",
+                          "invalid argument 'c++21' for '--std'\n"
+                          "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 c++23,\n"
+                          "their aliases and gnu forms (see --help), and classic.",
+                          2},
+        command_line_case{"standard_and_strip", "--std=c++20 --strip a.c", "",
+                          "'--std' cannot be combined with '--strip'", 2}),
     [](const ::testing::TestParamInfo<command_line_case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpSaysHowToUseTheProgram) {
     const process_result result = run_with_arguments("--help");
     EXPECT_TRUE(result.out.starts_with(program_writes("Usage: ccomments [OPTION]... [FILE]...\n"))) << result.out;
     for (const char* mention : {"--line-number", "--with-filename", "--json", "--strip", "--files0-from",
-                                "--version", "Exit status", "2 on a usage error"}) {
+                                "--version", "--std=STD", "c++23", "Exit status", "2 on a usage error"}) {
         EXPECT_NE(result.out.find(mention), std::string::npos) << "no " << mention;
     }
     EXPECT_EQ(result.err, "");

@@ -1,0 +1,670 @@
+// The scanner for a language standard: see standard_scanner.hpp. The rules
+// are those of the reference (reference/standard_reference.cpp), applied to a
+// chunk of input at a time.
+
+#include "standard_scanner.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "byte_search.hpp"
+#include "trigraph.hpp"
+
+namespace ccomments {
+
+namespace {
+
+// The searches of the vector form every processor of this build runs.
+#if defined(CCOMMENTS_HAVE_VECTORS)
+namespace search = baseline;
+#else
+namespace search = portable;
+#endif
+
+constexpr bool is_horizontal_space(int ch) { return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v'; }
+constexpr bool is_letter(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+constexpr bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_identifier_start(int ch) { return is_letter(ch) || ch == '_' || ch == '$' || ch >= 0x80; }
+constexpr bool is_identifier_continue(int ch) { return is_identifier_start(ch) || is_digit(ch); }
+bool is_number_continue(int ch) { return is_letter(ch) || is_digit(ch) || ch == '_' || ch == '.' || ch >= 0x80; }
+bool follows_digit_separator(int ch) { return is_letter(ch) || is_digit(ch) || ch == '_'; }
+
+// The bytes that go on an identifier as they stand: none of them can begin a
+// splice or a trigraph.
+constexpr std::array<bool, 256> identifier_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch != 256; ++ch) {
+        table[static_cast<std::size_t>(ch)] = is_identifier_continue(ch);
+    }
+    return table;
+}();
+
+// The bytes of program text that change nothing outside a word when no
+// directive or header name is under way: white space but the line end, and
+// the punctuation that neither opens a comment, a literal or a number nor
+// begins a splice or a trigraph.
+constexpr std::array<bool, 256> neutral_bytes = [] {
+    std::array<bool, 256> table{};
+    for (const char ch : std::string_view(" \t\v\f\r;,(){}[]=+-*&|!~^%:<>#@`")) {
+        table[static_cast<unsigned char>(ch)] = true;
+    }
+    return table;
+}();
+
+bool is_delimiter_char(char ch) {
+    constexpr std::string_view punctuation = "_{}[]#<>%:;.?*+-/^&|~!=,\"'";
+    const auto code = static_cast<unsigned char>(ch);
+    return is_letter(code) || is_digit(code) || punctuation.find(ch) != std::string_view::npos;
+}
+
+bool is_raw_prefix(std::string_view word) {
+    return word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR";
+}
+
+}  // namespace
+
+standard_scanner::standard_scanner(comment_handler& handler, scanner_options options)
+    : handler_(handler), track_lines_(options.track_lines), rules_(rules_of(options.standard)) {}
+
+void standard_scanner::feed(const char* data, std::size_t size) {
+    if (size == 0) {
+        return;
+    }
+    const char* resume = data;
+    if (!carry_.empty()) {
+        // The kept bytes with the chunk's first bytes behind them; when they
+        // cannot be settled yet, with more of them.
+        std::size_t taken = std::min(size, std::max<std::size_t>(64, carry_.size()));
+        for (;;) {
+            stitch_.assign(carry_);
+            stitch_.append(data, taken);
+            const char* const stitch_begin = stitch_.data();
+            const char* const stitch_end = stitch_begin + stitch_.size();
+            const char* const stop = scan(stitch_begin, stitch_end, fed_ - carry_.size(), false);
+            count_lines_through(stop);
+            const auto consumed = static_cast<std::size_t>(stop - stitch_begin);
+            if (consumed >= carry_.size()) {
+                resume = data + (consumed - carry_.size());
+                carry_.clear();
+                break;
+            }
+            if (taken == size) {
+                carry_.assign(stop, stitch_end);
+                fed_ += size;
+                return;
+            }
+            carry_.erase(0, consumed);
+            taken = std::min(size, taken * 2);
+        }
+    }
+    const char* const end = data + size;
+    const char* const stop = scan(resume, end, fed_ + static_cast<std::uint64_t>(resume - data), false);
+    count_lines_through(stop);
+    fed_ += size;
+    carry_.assign(stop, end);
+}
+
+void standard_scanner::finish() {
+    const char* const begin = carry_.data();
+    const char* const stop = scan(begin, begin + carry_.size(), fed_ - carry_.size(), true);
+    if (state_ == state::block_comment || state_ == state::line_comment) {
+        report(stop, stop, true, false);
+    }
+    reset();
+}
+
+void standard_scanner::reset() {
+    state_ = state::code;
+    line_start_ = true;
+    expecting_ = expecting::nothing;
+    word_ = word::none;
+    counted_through_ = 0;
+    line_ = 1;
+    line_start_offset_ = 0;
+    fed_ = 0;
+    carry_.clear();
+}
+
+const char* standard_scanner::scan(const char* begin, const char* end, std::uint64_t base, bool at_end) {
+    begin_ = begin;
+    end_ = end;
+    base_ = base;
+    at_end_ = at_end;
+    const char* p = begin;
+    for (;;) {
+        bool left = false;
+        switch (state_) {
+        case state::code: left = run_code(p); break;
+        case state::block_comment: left = run_block_comment(p, p); break;
+        case state::line_comment: left = run_line_comment(p, p); break;
+        case state::literal: left = run_literal(p); break;
+        case state::raw_string: left = run_raw_string(p); break;
+        case state::bad_raw_string: left = run_bad_raw_string(p); break;
+        }
+        if (!left) {
+            return p;
+        }
+    }
+}
+
+std::size_t standard_scanner::splice_size(const char* p) const {
+    const char* q = p;
+    if (*q == '\\') {
+        ++q;
+    } else if (rules_.trigraphs && *q == '?') {
+        const auto available = static_cast<std::size_t>(end_ - q);
+        if (available >= 2 && q[1] != '?') {
+            return 0;
+        }
+        if (available < 3) {
+            return at_end_ ? 0 : undecided;
+        }
+        if (q[2] != '/') {
+            return 0;
+        }
+        q += 3;
+    } else {
+        return 0;
+    }
+    while (q != end_ && is_horizontal_space(*q)) {
+        ++q;
+    }
+    if (q == end_) {
+        return at_end_ ? 0 : undecided;
+    }
+    if (*q == '\n') {
+        return static_cast<std::size_t>(q + 1 - p);
+    }
+    if (*q != '\r') {
+        return 0;
+    }
+    if (q + 1 == end_) {
+        return at_end_ ? 0 : undecided;
+    }
+    return q[1] == '\n' ? static_cast<std::size_t>(q + 2 - p) : 0;
+}
+
+standard_scanner::logical_char standard_scanner::read(const char* p) const {
+    std::size_t size = 0;
+    for (;;) {
+        if (p + size == end_) {
+            return at_end_ ? logical_char{end_of_input, size} : logical_char{need_more, 0};
+        }
+        const std::size_t splice = splice_size(p + size);
+        if (splice == undecided) {
+            return {need_more, 0};
+        }
+        if (splice == 0) {
+            break;
+        }
+        size += splice;
+    }
+    const char* const first = p + size;
+    if (rules_.trigraphs && *first == '?') {
+        const auto available = static_cast<std::size_t>(end_ - first);
+        if (available >= 3 && first[1] == '?') {
+            const int replacement = trigraph_replacement(static_cast<unsigned char>(first[2]));
+            if (replacement >= 0) {
+                return {replacement, size + 3};
+            }
+        } else if (available < 3 && !at_end_ && (available == 1 || first[1] == '?')) {
+            return {need_more, 0};
+        }
+    }
+    return {static_cast<unsigned char>(*first), size + 1};
+}
+
+bool standard_scanner::run_code(const char*& p) {
+    while (p != end_) {
+        // Most bytes are neither a backslash nor a "?": themselves, as read.
+        const auto byte = static_cast<unsigned char>(*p);
+        const logical_char next = byte != '\\' && byte != '?' ? logical_char{byte, 1} : read(p);
+        if (next.ch == need_more) {
+            return false;
+        }
+        if (next.ch == end_of_input) {
+            p = end_;
+            return false;
+        }
+        step taken = word_ == word::none ? step::not_taken : step_in_word(p, next);
+        if (taken == step::not_taken) {
+            taken = step_token(p, next);
+        }
+        if (taken == step::waiting) {
+            return false;
+        }
+        if (taken == step::left_state) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The identifier or number goes on, opens a raw string, or ends before `next`.
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_word(const char*& p, logical_char next) {
+    return word_ == word::identifier ? step_in_identifier(p, next) : step_in_number(p, next);
+}
+
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_identifier(const char*& p,
+                                                                                          logical_char next) {
+    const int ch = next.ch;
+    if (is_identifier_continue(ch)) {
+        add_to_word(ch);
+        p += next.size;
+        // The rest of a run of plain bytes at once.
+        for (; p != end_ && identifier_bytes[static_cast<unsigned char>(*p)]; ++p) {
+            if (word_length_ < word_capacity) {
+                word_text_[word_length_] = *p;
+            }
+            ++word_length_;
+        }
+        return step::taken;
+    }
+    if (ch == '"' && rules_.raw_strings && is_raw_prefix(word_text())) {
+        return step_raw_string_opening(p, next) ? step::left_state : step::waiting;
+    }
+    end_word();
+    return step::not_taken;
+}
+
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_number(const char*& p,
+                                                                                      logical_char next) {
+    const int ch = next.ch;
+    const int previous = previous_in_number_;
+    const bool exponent_sign =
+        (ch == '+' || ch == '-') &&
+        (previous == 'e' || previous == 'E' ||
+         ((previous == 'p' || previous == 'P') && (hexadecimal_ || rules_.any_number_takes_binary_exponent_sign)));
+    if (is_number_continue(ch) || exponent_sign) {
+        add_to_word(ch);
+        p += next.size;
+        // The rest of a run of digits and letters at once.
+        for (; p != end_ && word_length_ > 1 && identifier_bytes[static_cast<unsigned char>(*p)] && *p != '$'; ++p) {
+            previous_in_number_ = static_cast<unsigned char>(*p);
+            ++word_length_;
+        }
+        return step::taken;
+    }
+    if (ch == '\'' && rules_.digit_separators) {
+        const logical_char after = read(p + next.size);
+        if (after.ch == need_more) {
+            return step::waiting;
+        }
+        if (follows_digit_separator(after.ch)) {
+            word_length_ += 2;
+            previous_in_number_ = 0;  // "1'e+5" ends before the "+"
+            p += next.size + after.size;
+            return step::taken;
+        }
+    }
+    end_word();
+    return step::not_taken;
+}
+
+// A character outside any identifier or number: white space, a line end, the
+// start of a token.
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_token(const char*& p, logical_char next) {
+    const int ch = next.ch;
+    if (skip_space(p, next)) {
+        return step::taken;
+    }
+    if (ch == '/') {
+        if (!step_slash(p, next)) {
+            return step::waiting;
+        }
+        return state_ == state::code ? step::taken : step::left_state;
+    }
+    const expecting expected = expecting_;
+    if (ch == '<' && expected == expecting::header_name) {
+        if (!step_header_name(p, next)) {
+            return step::waiting;
+        }
+        line_start_ = false;
+        expecting_ = expecting::nothing;
+        return step::taken;
+    }
+    bool number = is_digit(ch);
+    if (ch == '.') {
+        const logical_char after = read(p + next.size);
+        if (after.ch == need_more) {
+            return step::waiting;
+        }
+        number = is_digit(after.ch);
+    }
+    const bool was_line_start = line_start_;
+    line_start_ = false;
+    expecting_ = expecting::nothing;
+    p += next.size;
+    if (number) {
+        start_word(word::number, ch, expected);
+    } else if (is_identifier_start(ch)) {
+        start_word(word::identifier, ch, expected);
+    } else if (ch == '"' || ch == '\'') {
+        quote_ = static_cast<char>(ch);
+        state_ = state::literal;
+        return step::left_state;
+    } else if (ch == '#' && was_line_start) {
+        expecting_ = expecting::directive_name;
+    } else if (ch == '(' && expected == expecting::has_include_paren) {
+        expecting_ = expecting::header_name;
+    }
+    return step::taken;
+}
+
+// White space, a line end, or a run of neutral bytes: true with p past it.
+[[gnu::always_inline]] inline bool standard_scanner::skip_space(const char*& p, logical_char next) {
+    const int ch = next.ch;
+    if (!line_start_ && expecting_ == expecting::nothing && next.size == 1 && neutral_bytes[static_cast<unsigned char>(ch)]) {
+        for (++p; p != end_ && neutral_bytes[static_cast<unsigned char>(*p)]; ++p) {
+        }
+        return true;
+    }
+    if (!is_horizontal_space(ch) && ch != '\r' && ch != 0 && ch != '\n') {
+        return false;
+    }
+    if (ch == '\n') {
+        line_start_ = true;
+        expecting_ = expecting::nothing;
+    }
+    p += next.size;
+    while (p != end_ && (*p == ' ' || *p == '\t')) {
+        ++p;
+    }
+    return true;
+}
+
+void standard_scanner::start_word(word kind, int ch, expecting before) {
+    word_ = kind;
+    before_word_ = before;
+    word_length_ = 0;
+    previous_in_number_ = 0;
+    hexadecimal_ = false;
+    add_to_word(ch);
+}
+
+[[gnu::always_inline]] inline void standard_scanner::add_to_word(int ch) {
+    if (word_length_ < word_capacity) {
+        word_text_[word_length_] = static_cast<char>(ch);
+    }
+    hexadecimal_ = hexadecimal_ || (word_length_ == 1 && previous_in_number_ == '0' && (ch == 'x' || ch == 'X'));
+    previous_in_number_ = ch;
+    ++word_length_;
+}
+
+std::string_view standard_scanner::word_text() const {
+    return word_length_ <= word_capacity ? std::string_view(word_text_, word_length_) : std::string_view();
+}
+
+// An identifier that ends may be a directive's name, or __has_include.
+void standard_scanner::end_word() {
+    if (word_ == word::identifier) {
+        const std::string_view text = word_text();
+        if (before_word_ == expecting::directive_name &&
+            (text == "include" || text == "include_next" || text == "import")) {
+            expecting_ = expecting::header_name;
+        } else if (text == "__has_include" || text == "__has_include_next") {
+            expecting_ = expecting::has_include_paren;
+        }
+    }
+    word_ = word::none;
+}
+
+bool standard_scanner::step_slash(const char*& p, logical_char slash) {
+    const logical_char second = read(p + slash.size);
+    if (second.ch == need_more) {
+        return false;
+    }
+    const char* const opening = p + slash.size - 1;  // the "/" after any splices
+    if (second.ch == '*') {
+        open_comment(comment_kind::block, opening);
+        state_ = state::block_comment;
+        p += slash.size + second.size;
+        run_block_comment(opening, p);
+        return true;
+    }
+    if (second.ch == '/') {
+        open_comment(comment_kind::line, opening);
+        state_ = state::line_comment;
+        p += slash.size + second.size;
+        run_line_comment(opening, p);
+        return true;
+    }
+    line_start_ = false;
+    expecting_ = expecting::nothing;
+    p += slash.size;
+    return true;
+}
+
+bool standard_scanner::step_raw_string_opening(const char*& p, logical_char quote) {
+    const char* const delimiter = p + quote.size;
+    std::size_t length = 0;
+    while (length != delimiter_capacity && delimiter + length != end_ && is_delimiter_char(delimiter[length])) {
+        ++length;
+    }
+    const bool delimiter_ends = delimiter + length != end_;
+    if (!delimiter_ends && !at_end_) {
+        return false;
+    }
+    word_ = word::none;
+    if (delimiter_ends && delimiter[length] == '(') {
+        std::memcpy(delimiter_, delimiter, length);
+        delimiter_length_ = length;
+        state_ = state::raw_string;
+        p = delimiter + length + 1;
+    } else {
+        // No valid delimiter: the compilers take everything up to the next
+        // quote as one bad token.
+        state_ = state::bad_raw_string;
+        p = delimiter;
+    }
+    return true;
+}
+
+// A header name "<...>" on one line, its backslashes escaping; with none,
+// the "<" alone.
+bool standard_scanner::step_header_name(const char*& p, logical_char less) {
+    const char* q = p + less.size;
+    for (;;) {
+        logical_char next = read(q);
+        const bool escaped = next.ch == '\\';
+        if (escaped) {
+            q += next.size;
+            next = read(q);
+        }
+        if (next.ch == need_more) {
+            return false;
+        }
+        if (next.ch == end_of_input || next.ch == '\n') {
+            p += less.size;
+            return true;
+        }
+        q += next.size;
+        if (next.ch == '>' && !escaped) {
+            p = q;
+            return true;
+        }
+    }
+}
+
+bool standard_scanner::run_block_comment(const char* run, const char*& p) {
+    for (;;) {
+        const char* const star = search::find_member<'*'>(p, end_);
+        if (star == end_) {
+            report_run(run, end_);
+            p = end_;
+            return false;
+        }
+        const logical_char after = read(star + 1);
+        if (after.ch == need_more) {
+            report_run(run, star);
+            p = star;
+            return false;
+        }
+        p = star + 1;
+        if (after.ch == '/') {
+            p += after.size;
+            report(run, p, true, true);
+            state_ = state::code;
+            return true;
+        }
+    }
+}
+
+bool standard_scanner::run_line_comment(const char* run, const char*& p) {
+    for (;;) {
+        const char* const hit = rules_.trigraphs ? search::find_member<'\n', '\\', '?'>(p, end_)
+                                                 : search::find_member<'\n', '\\'>(p, end_);
+        if (hit == end_) {
+            report_run(run, end_);
+            p = end_;
+            return false;
+        }
+        if (*hit == '\n') {
+            p = hit + 1;
+            report(run, p, true, true);
+            state_ = state::code;
+            line_start_ = true;
+            expecting_ = expecting::nothing;
+            return true;
+        }
+        const std::size_t splice = splice_size(hit);
+        if (splice == undecided) {
+            report_run(run, hit);
+            p = hit;
+            return false;
+        }
+        p = hit + (splice != 0 ? splice : 1);
+    }
+}
+
+const char* standard_scanner::find_in_literal(const char* p) const {
+    if (rules_.trigraphs) {
+        return quote_ == '"' ? search::find_member<'"', '\\', '\n', '?'>(p, end_)
+                             : search::find_member<'\'', '\\', '\n', '?'>(p, end_);
+    }
+    return quote_ == '"' ? search::find_member<'"', '\\', '\n'>(p, end_)
+                         : search::find_member<'\'', '\\', '\n'>(p, end_);
+}
+
+// An unterminated literal ends before its line end, which program text then
+// reads.
+bool standard_scanner::run_literal(const char*& p) {
+    for (;;) {
+        const char* const hit = find_in_literal(p);
+        if (hit == end_) {
+            p = end_;
+            return false;
+        }
+        const logical_char next = read(hit);
+        if (next.ch == need_more) {
+            p = hit;
+            return false;
+        }
+        if (next.ch == end_of_input) {
+            p = end_;
+            return false;
+        }
+        if (next.ch == '\n' || next.ch == quote_) {
+            p = next.ch == '\n' ? hit : hit + next.size;
+            state_ = state::code;
+            return true;
+        }
+        if (next.ch != '\\') {
+            p = hit + next.size;
+            continue;
+        }
+        // An escape takes the next character, whatever it is, but a line end.
+        const logical_char escaped = read(hit + next.size);
+        if (escaped.ch == need_more) {
+            p = hit;
+            return false;
+        }
+        if (escaped.ch == end_of_input) {
+            p = end_;
+            return false;
+        }
+        p = hit + next.size;
+        if (escaped.ch == '\n') {
+            state_ = state::code;
+            return true;
+        }
+        p += escaped.size;
+    }
+}
+
+bool standard_scanner::run_raw_string(const char*& p) {
+    for (;;) {
+        const char* const paren = search::find_member<')'>(p, end_);
+        if (paren == end_) {
+            p = end_;
+            return false;
+        }
+        if (static_cast<std::size_t>(end_ - paren) < delimiter_length_ + 2) {
+            // Too few bytes to close here; at the end of the input, none come.
+            p = at_end_ ? end_ : paren;
+            return false;
+        }
+        p = paren + 1;
+        if (std::memcmp(p, delimiter_, delimiter_length_) == 0 && p[delimiter_length_] == '"') {
+            p += delimiter_length_ + 1;
+            state_ = state::code;
+            return true;
+        }
+    }
+}
+
+bool standard_scanner::run_bad_raw_string(const char*& p) {
+    const char* const quote = search::find_member<'"'>(p, end_);
+    if (quote == end_) {
+        p = end_;
+        return false;
+    }
+    p = quote + 1;
+    state_ = state::code;
+    return true;
+}
+
+void standard_scanner::open_comment(comment_kind kind, const char* at) {
+    piece_.kind = kind;
+    piece_.first = true;
+    piece_.start.offset = offset_of(at);
+    if (track_lines_) {
+        count_lines_through(at);
+        piece_.start.line = line_;
+        piece_.start.column = piece_.start.offset - line_start_offset_ + 1;
+    }
+}
+
+void standard_scanner::report_run(const char* begin, const char* end) {
+    if (end != begin) {
+        report(begin, end, false, false);
+    }
+}
+
+void standard_scanner::report(const char* begin, const char* end, bool last, bool closed) {
+    piece_.text = {begin, static_cast<std::size_t>(end - begin)};
+    piece_.last = last;
+    piece_.closed = closed;
+    handler_.on_piece(piece_);
+    piece_.first = false;
+}
+
+void standard_scanner::count_lines_through(const char* p) {
+    if (!track_lines_) {
+        return;
+    }
+    const std::uint64_t target = offset_of(p);
+    if (target <= counted_through_) {
+        return;
+    }
+    const line_feeds found = count_line_feeds(begin_ + (counted_through_ - base_), p);
+    if (found.count != 0) {
+        line_ += found.count;
+        line_start_offset_ = offset_of(found.last) + 1;
+    }
+    counted_through_ = target;
+}
+
+}  // namespace ccomments

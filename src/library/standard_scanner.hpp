@@ -1,0 +1,141 @@
+#pragma once
+// The scanner for a language standard (scanner_options::standard): comments
+// lexed as a compiler lexes them, with line splices, trigraphs where the
+// standard has them, digit separators, raw strings and header names. It is
+// fed chunks as the block scanner is, and reports pieces in the same way.
+//
+// Every character of program text is read through `read`, which folds line
+// splices and trigraphs in, as a compiler's lexer does; comments, literals and
+// raw strings are searched in bulk for the few bytes that can end them. Each
+// step decides from the bytes it needs and changes nothing until it has them:
+// where they run past the chunk, scanning stops before the step, and the
+// bytes from there are kept and scanned again, with the next chunk's first
+// bytes behind them. A step needs a few bytes, except after a backslash
+// followed by a long run of spaces, and after "#include <", which needs the
+// rest of its line.
+//
+// performance-critical; please benchmark (bench/scanner_benchmark.cpp).
+
+#include <ccomments/ccomments.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "lexing_rules.hpp"
+
+namespace ccomments {
+
+class standard_scanner {
+public:
+    standard_scanner(comment_handler& handler, scanner_options options);
+
+    void feed(const char* data, std::size_t size);
+    void finish();
+    [[nodiscard]] std::uint64_t offset() const { return fed_; }
+
+private:
+    enum class state : std::uint8_t { code, block_comment, line_comment, literal, raw_string, bad_raw_string };
+    // The program-text token the last character belongs to, when it can go on.
+    enum class word : std::uint8_t { none, identifier, number };
+    // Where a header name may come: after "#include" and the like, or after
+    // "__has_include(".
+    enum class expecting : std::uint8_t { nothing, directive_name, header_name, has_include_paren };
+
+    // A character after line splices and trigraphs, and the bytes it takes,
+    // the splices before it included; or, as `ch`, one of these two.
+    static constexpr int end_of_input = -1;
+    static constexpr int need_more = -2;
+    struct logical_char {
+        int ch;
+        std::size_t size;
+    };
+    static constexpr std::size_t undecided = ~std::size_t{0};
+
+    const char* scan(const char* begin, const char* end, std::uint64_t base, bool at_end);
+
+    // The size of the splice at p, 0 when there is none, or `undecided`.
+    [[nodiscard]] std::size_t splice_size(const char* p) const;
+    [[nodiscard]] logical_char read(const char* p) const;
+
+    // Each run goes on from p; true when it left its state with p past what
+    // it took, false when it stopped at the end of the buffer or before bytes
+    // it cannot yet decide, with p there.
+    bool run_code(const char*& p);
+    bool run_block_comment(const char* run, const char*& p);
+    bool run_line_comment(const char* run, const char*& p);
+    bool run_literal(const char*& p);
+    bool run_raw_string(const char*& p);
+    bool run_bad_raw_string(const char*& p);
+
+    // A step of program text at `next`, read at p: what came of it.
+    enum class step : std::uint8_t {
+        taken,       // p is past what it took
+        not_taken,   // the word ended before `next`, which is still to take
+        waiting,     // it needs bytes beyond the buffer; nothing changed
+        left_state,  // a comment, literal or raw string began
+    };
+    step step_in_word(const char*& p, logical_char next);
+    step step_in_identifier(const char*& p, logical_char next);
+    step step_in_number(const char*& p, logical_char next);
+    step step_token(const char*& p, logical_char next);
+    bool skip_space(const char*& p, logical_char next);
+
+    // Steps that look ahead: false, with nothing changed, when the bytes they
+    // need are not here yet.
+    bool step_slash(const char*& p, logical_char slash);
+    bool step_raw_string_opening(const char*& p, logical_char quote);
+    bool step_header_name(const char*& p, logical_char less);
+    [[nodiscard]] const char* find_in_literal(const char* p) const;
+
+    void start_word(word kind, int ch, expecting before);
+    void add_to_word(int ch);
+    void end_word();
+    [[nodiscard]] std::string_view word_text() const;
+
+    void open_comment(comment_kind kind, const char* at);
+    void report(const char* begin, const char* end, bool last, bool closed);
+    void report_run(const char* begin, const char* end);
+    void count_lines_through(const char* p);
+    [[nodiscard]] std::uint64_t offset_of(const char* p) const {
+        return base_ + static_cast<std::uint64_t>(p - begin_);
+    }
+    void reset();
+
+    comment_handler& handler_;
+    bool track_lines_;
+    lexing_rules rules_;
+
+    state state_ = state::code;
+    char quote_ = 0;
+    // Program text.
+    bool line_start_ = true;
+    expecting expecting_ = expecting::nothing;
+    word word_ = word::none;
+    expecting before_word_ = expecting::nothing;
+    static constexpr std::size_t word_capacity = 20;  // "__has_include_next" fits
+    char word_text_[word_capacity]{};
+    std::size_t word_length_ = 0;
+    int previous_in_number_ = 0;
+    bool hexadecimal_ = false;
+    // A raw string's delimiter.
+    static constexpr std::size_t delimiter_capacity = 16;
+    char delimiter_[delimiter_capacity]{};
+    std::size_t delimiter_length_ = 0;
+
+    // The buffer being scanned.
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+    std::uint64_t base_ = 0;
+    bool at_end_ = false;
+
+    comment_piece piece_;
+    std::uint64_t counted_through_ = 0;
+    std::uint64_t line_ = 1;
+    std::uint64_t line_start_offset_ = 0;
+
+    std::uint64_t fed_ = 0;
+    std::string carry_;
+    std::string stitch_;
+};
+
+}  // namespace ccomments

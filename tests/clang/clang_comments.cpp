@@ -100,7 +100,6 @@ private:
     const clang::LangOptions& options_;
 };
 
-
 // Writes the comments clang's lexer sees in the file at `path`.
 void write_comments_of(const char* path, const clang::LangOptions& options) {
     std::ifstream file(path, std::ios::binary);

@@ -3,6 +3,7 @@ streaming forms under any chunking, and the errors."""
 
 import errno
 import glob
+import pathlib
 import pickle
 import subprocess
 import sys
@@ -23,9 +24,9 @@ def program_output(comments: list[ccomments.Comment]) -> bytes:
     return b"".join(c.text + (b"\n" if c.kind == "block" else b"") for c in comments)
 
 
-def fed(data: bytes, sizes: list[int], lines: bool = True) -> list[ccomments.Comment]:
+def fed(data: bytes, sizes: list[int], lines: bool = True, std: str | None = None) -> list[ccomments.Comment]:
     """A Scanner fed data in chunks of the given sizes, taken in turn."""
-    scanner = ccomments.Scanner(lines=lines)
+    scanner = ccomments.Scanner(lines=lines, std=std)
     comments, start, turn = [], 0, 0
     while start < len(data):
         size = sizes[turn % len(sizes)]
@@ -90,6 +91,26 @@ def test_headers_streamed(headers, tmp_path):
     assert fed(headers, [4093, 1, 65536]) == whole
     (tmp_path / "headers.h").write_bytes(headers)
     assert list(ccomments.scan_file(tmp_path / "headers.h", chunk_size=4096)) == whole
+
+
+HARD_CASES = pathlib.Path(__file__).resolve().parents[1] / "clang" / "hard_cases.cpp"
+
+
+@pytest.mark.parametrize("standard", ["c17", "c++11", "c++20", "gnu++14"])
+def test_std_lexes_as_the_program_does(standard, program):
+    data = HARD_CASES.read_bytes()
+    comments = ccomments.find_comments(data, std=standard)
+    written = subprocess.run([program, f"--std={standard}"], input=data, check=True, capture_output=True).stdout
+    assert program_output(comments) == written
+    assert comments != ccomments.find_comments(data)  # the hard cases are hard: classic differs
+    assert fed(data, [1], std=standard) == comments
+
+
+def test_std_must_name_a_standard():
+    with pytest.raises(ValueError, match="c\\+\\+21"):
+        ccomments.find_comments(b"", std="c++21")
+    with pytest.raises(TypeError):
+        ccomments.Scanner(std=20)
 
 
 def test_threads_scan_together(headers):

@@ -219,12 +219,33 @@ private:
     std::string_view bytes_;
 };
 
+// The scanner's options from the keywords: lines, and std (None for the
+// classic rules, or a standard's name as --std takes it).
+ccomments::scanner_options options_for(bool lines, const py::object& standard) {
+    ccomments::scanner_options options{.track_lines = lines};
+    if (standard.is_none()) {
+        return options;
+    }
+    if (!py::isinstance<py::str>(standard)) {
+        throw py::type_error("std must be a str or None, not '" +
+                             py::str(standard.get_type().attr("__name__")).cast<std::string>() + "'");
+    }
+    const auto name = standard.cast<std::string>();
+    const auto parsed = ccomments::parse_language_standard(name);
+    if (!parsed) {
+        throw py::value_error("unknown standard '" + name + "'");
+    }
+    options.standard = *parsed;
+    return options;
+}
+
 // The streaming scanner for Python: feed() and finish() return the comments
 // they complete. One call at a time: a second thread calling in while the
 // first scans without the GIL gets an error, not a race.
 class python_scanner {
 public:
-    explicit python_scanner(bool lines) : lines_(lines), scanner_(joiner_, {.track_lines = lines}) {}
+    python_scanner(bool lines, const py::object& standard)
+        : lines_(lines), scanner_(joiner_, options_for(lines, standard)) {}
 
     py::list feed(const py::object& data) {
         const input_bytes input(data, "feed");
@@ -273,12 +294,13 @@ private:
     ccomments::scanner scanner_;
 };
 
-py::list find_comments(const py::object& data, bool lines) {
+py::list find_comments(const py::object& data, bool lines, const py::object& standard) {
     const input_bytes input(data, "find_comments");
+    const ccomments::scanner_options options = options_for(lines, standard);
     comment_joiner joiner;
     {
         const py::gil_scoped_release unlocked;
-        ccomments::scanner scanner(joiner, {.track_lines = lines});
+        ccomments::scanner scanner(joiner, options);
         joiner.begin_chunk(input.view());
         scanner.feed(input.view());
         scanner.finish();
@@ -303,11 +325,14 @@ PYBIND11_MODULE(_core, module) {
     }
 
     module.def("find_comments", &find_comments, py::arg("data"), py::kw_only(), py::arg("lines") = true,
-               "Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment.");
+               py::arg("std") = py::none(),
+               "Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment. "
+               "std names a language standard as the program's --std takes it ('c17', 'c++20', ...); "
+               "None keeps the classic rules.");
 
     py::class_<python_scanner>(module, "Scanner",
                                "Finds the comments of an input fed in chunks of any size, in constant memory.")
-        .def(py::init<bool>(), py::kw_only(), py::arg("lines") = true)
+        .def(py::init<bool, const py::object&>(), py::kw_only(), py::arg("lines") = true, py::arg("std") = py::none())
         .def("feed", &python_scanner::feed, py::arg("data"),
              "Scans the next bytes; returns the comments they complete, as a list of Comment.")
         .def("finish", &python_scanner::finish,

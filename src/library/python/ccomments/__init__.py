@@ -31,13 +31,16 @@ DEFAULT_CHUNK_SIZE = 1 << 20
 PathType = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
-def scan_file(path: PathType, *, chunk_size: int = DEFAULT_CHUNK_SIZE, lines: bool = True) -> Iterator[Comment]:
+def scan_file(
+    path: PathType, *, chunk_size: int = DEFAULT_CHUNK_SIZE, lines: bool = True, std: str | None = None
+) -> Iterator[Comment]:
     """Yields the comments of the file at path, in order, reading it in chunks.
 
     Memory stays constant however large the file: one chunk, plus the
     comment being read when it spans chunks. The file is opened at once, so
     a file that cannot be opened raises OSError (naming it) here; a read that
-    fails later raises OSError naming it from the iteration.
+    fails later raises OSError naming it from the iteration. std is a
+    language standard's name, as for find_comments.
     """
     if isinstance(chunk_size, bool) or not isinstance(chunk_size, int):
         raise TypeError(f"chunk_size must be an int, not {type(chunk_size).__name__!r}")
@@ -46,8 +49,9 @@ def scan_file(path: PathType, *, chunk_size: int = DEFAULT_CHUNK_SIZE, lines: bo
     name = os.fspath(path)
     # Opened here rather than in the generator, so that the error comes with
     # the call; the generator closes it.
+    scanner = Scanner(lines=lines, std=std)  # a bad std raises before the file is opened
     file = open(name, "rb", buffering=0)
-    return _comments_of(file, name, chunk_size, lines)
+    return _comments_of(file, name, chunk_size, scanner)
 
 
 def _buffer_size(file: BinaryIO, chunk_size: int) -> int:
@@ -62,9 +66,8 @@ def _buffer_size(file: BinaryIO, chunk_size: int) -> int:
     return min(chunk_size, size + 1) if size > 0 else chunk_size
 
 
-def _comments_of(file: BinaryIO, name: str | bytes, chunk_size: int, lines: bool) -> Iterator[Comment]:
+def _comments_of(file: BinaryIO, name: str | bytes, chunk_size: int, scanner: Scanner) -> Iterator[Comment]:
     with file:
-        scanner = Scanner(lines=lines)
         buffer = bytearray(_buffer_size(file, chunk_size))
         view = memoryview(buffer)
         while True:

@@ -31,14 +31,18 @@ class Comment(tuple[str, int, int | None, int | None, int, bytes, bool]):
     def closed(self) -> bool:
         """False when the end of the input cut the comment off."""
 
-def find_comments(data: Buffer | str, *, lines: bool = True) -> list[Comment]:
-    """Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment."""
+def find_comments(data: Buffer | str, *, lines: bool = True, std: str | None = None) -> list[Comment]:
+    """Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment.
+
+    std names a language standard as the program's --std takes it ('c17',
+    'c++20', ...); None keeps the classic rules.
+    """
 
 @final
 class Scanner:
     """Finds the comments of an input fed in chunks of any size, in constant memory."""
 
-    def __init__(self, *, lines: bool = True) -> None: ...
+    def __init__(self, *, lines: bool = True, std: str | None = None) -> None: ...
     def feed(self, data: Buffer | str) -> list[Comment]:
         """Scans the next bytes; returns the comments they complete, as a list of Comment."""
     def finish(self) -> list[Comment]:

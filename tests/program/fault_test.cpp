@@ -68,6 +68,11 @@ TEST(SlowInput, OneByteAtATimeGivesTheSameOutput) {
 }
 
 TEST(SlowInput, StoppingAndContinuingWhileReadingChangesNothing) {
+#ifdef CCOMMENTS_PROGRAM_EMULATED
+    // QEMU's user mode does not always report the emulated program stopped:
+    // waitpid(WUNTRACED) then waits for ever (seen with qemu-aarch64 7.2).
+    GTEST_SKIP() << "the program runs under an emulator";
+#endif
     expect_mixed_output_when_trickled([](live_process& filter) { filter.stop_and_continue(); });
 }
 

@@ -27,7 +27,7 @@ def project_version() -> str:
 core = Pybind11Extension(
     "ccomments._core",
     sources=[str(library / "python/core.cpp")]
-    + [str(library / name) for name in ("byte_search.cpp", "find_comments.cpp", "scanner.cpp")],
+    + sorted(str(path) for path in library.glob("*.cpp")),  # every source of the library
     include_dirs=["include", "src"],
     cxx_std=20,
 )

@@ -28,15 +28,13 @@ void comment_writer::on_piece(const comment_piece& piece) {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{128} * 1024;
-
 template <typename Scanner>
 void extract_with(text_input& input, text_output& output) {
-    const auto block = make_byte_buffer(block_size);
+    const auto block = make_byte_buffer(read_block_size);
     comment_writer writer(output);
     Scanner scan(writer, {});
     for (;;) {
-        const std::size_t count = input.read({block.get(), block_size});
+        const std::size_t count = input.read({block.get(), read_block_size});
         if (count == 0) {
             scan.finish();
             return;
@@ -58,13 +56,21 @@ void extract_standard_comments(text_input& input, text_output& output, language_
         extract_comments(input, output);
         return;
     }
-    const auto block = make_byte_buffer(block_size);
+    const auto block = make_byte_buffer(read_block_size);
     comment_writer writer(output);
     scanner scan(writer, {.standard = standard});
-    while (const std::size_t count = input.read({block.get(), block_size})) {
-        scan.feed({block.get(), count});
+    feed_all(input, scan, {block.get(), read_block_size});
+}
+
+void feed_all(text_input& input, scanner& scan, std::span<char> block) {
+    for (;;) {
+        const std::size_t count = input.read(block);
+        if (count == 0) {
+            scan.finish();
+            return;
+        }
+        scan.feed({block.data(), count});
     }
-    scan.finish();
 }
 
 }  // namespace ccomments

@@ -15,8 +15,6 @@ namespace ccomments {
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{128} * 1024;
-
 void append_number(std::string& out, std::uint64_t number) {
     std::array<char, 20> digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled from the end
     char* first = digits.end();
@@ -25,18 +23,6 @@ void append_number(std::string& out, std::uint64_t number) {
         number /= 10;
     } while (number != 0);
     out.append(first, static_cast<std::size_t>(digits.end() - first));
-}
-
-// Feeds `scan` the whole of `input`, a block at a time, then finishes it.
-void feed_all(text_input& input, scanner& scan, std::span<char> block) {
-    for (;;) {
-        const std::size_t count = input.read(block);
-        if (count == 0) {
-            scan.finish();
-            return;
-        }
-        scan.feed({block.data(), count});
-    }
 }
 
 // The classic output: the program's own inlined scanner, as the filter runs.
@@ -113,11 +99,11 @@ public:
     located_format(text_output& output, bool numbers, bool names, language_standard standard)
         : writer_(output, numbers, names),
           scanner_(writer_, {.track_lines = true, .standard = standard}),
-          block_(make_byte_buffer(block_size)) {}
+          block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_all(input, scanner_, {block_.get(), block_size});
+        feed_all(input, scanner_, {block_.get(), read_block_size});
         writer_.end();
     }
 
@@ -186,11 +172,11 @@ public:
     json_format(text_output& output, language_standard standard)
         : writer_(output),
           scanner_(writer_, {.track_lines = true, .standard = standard}),
-          block_(make_byte_buffer(block_size)) {}
+          block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_all(input, scanner_, {block_.get(), block_size});
+        feed_all(input, scanner_, {block_.get(), read_block_size});
     }
 
 private:
@@ -295,11 +281,11 @@ private:
 class strip_format final : public input_format {
 public:
     explicit strip_format(text_output& output)
-        : writer_(output), scanner_(writer_), block_(make_byte_buffer(block_size)) {}
+        : writer_(output), scanner_(writer_), block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view /*name*/) override {
         for (;;) {
-            const std::size_t count = input.read({block_.get(), block_size});
+            const std::size_t count = input.read({block_.get(), read_block_size});
             if (count == 0) {
                 scanner_.finish();
                 writer_.end();

@@ -1,6 +1,7 @@
 """The module against the C++ library: the table of cases, real headers, the
 streaming forms under any chunking, and the errors."""
 
+import bisect
 import errno
 import glob
 import pathlib
@@ -206,24 +207,27 @@ def short_switch_interval():
 
 
 def test_scan_releases_the_gil(short_switch_interval):
-    # While one thread scans 220 MB with no comment, the other keeps running:
-    # its loop spans most of the scan. Were the GIL held (as bytes.count
-    # holds it), the loop could run only in a switch interval (1 ms) at
-    # either end of the call.
-    data = b"int x = 1;\n" * 20_000_000
-    window = []
+    # While one thread scans, the other keeps running: its loop spans most of
+    # each scan. Were the GIL held (as bytes.count holds it), the loop could
+    # run only in a switch interval (1 ms) at either end of each call. The
+    # scans repeat until they add up to a measurable time, however fast the
+    # machine: one pass over these 64 MB can take well under 20 ms.
+    data = b'int x = 1; char *s = "a";\n' * 2_500_000
+    windows = []
 
     def scan() -> None:
-        start = time.perf_counter()
-        assert ccomments.find_comments(data) == []
-        window.extend((start, time.perf_counter()))
+        while sum(end - start for start, end in windows) < 0.25:
+            start = time.perf_counter()
+            assert ccomments.find_comments(data) == []
+            windows.append((start, time.perf_counter()))
 
     thread = threading.Thread(target=scan)
     seen = []
     thread.start()
     while thread.is_alive():
         seen.append(time.perf_counter())
-    start, end = window
-    inside = [moment for moment in seen if start <= moment <= end]
-    assert end - start > 0.02, "the scan was too short to tell"
-    assert inside and inside[-1] - inside[0] > 0.5 * (end - start)
+    covered = 0.0
+    for start, end in windows:
+        first, last = bisect.bisect_left(seen, start), bisect.bisect_right(seen, end)
+        covered += seen[last - 1] - seen[first] if last > first else 0.0
+    assert covered > 0.5 * sum(end - start for start, end in windows)

@@ -41,6 +41,21 @@ constexpr std::array<bool, 256> identifier_bytes = [] {
     return table;
 }();
 
+// The bytes that may stand in an identifier or a number ("+" and "-" after an
+// exponent's letter): a word ends at any other byte of plain program text.
+constexpr std::array<bool, 256> word_bytes = [] {
+    std::array<bool, 256> table = identifier_bytes;
+    for (const char ch : std::string_view(".+-")) {
+        table[static_cast<unsigned char>(ch)] = true;
+    }
+    return table;
+}();
+
+// White space that leaves a line's start as it was: all but the line end.
+constexpr bool is_blank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v' || ch == '\r' || ch == '\0';
+}
+
 // The bytes of program text that change nothing outside a word when no
 // directive or header name is under way: white space but the line end, and
 // the punctuation that neither opens a comment, a literal or a number nor
@@ -218,6 +233,12 @@ standard_scanner::logical_char standard_scanner::read(const char* p) const {
 
 bool standard_scanner::run_code(const char*& p) {
     while (p != end_) {
+        if (word_ == word::none && expecting_ == expecting::nothing) {
+            skip_plain_text(p);
+            if (p == end_) {
+                return false;
+            }
+        }
         // Most bytes are neither a backslash nor a "?": themselves, as read.
         const auto byte = static_cast<unsigned char>(*p);
         const logical_char next = byte != '\\' && byte != '?' ? logical_char{byte, 1} : read(p);
@@ -240,6 +261,137 @@ bool standard_scanner::run_code(const char*& p) {
         }
     }
     return false;
+}
+
+// Plain program text, from p up to the next byte that needs a step of its own
+// or the end of the buffer, with the state there worked out from the bytes
+// before it. A "<" needs its step only where a header name may follow. Every
+// word in the text begins after a byte that ends words, or where the text
+// begins, no word being under way there.
+void standard_scanner::skip_plain_text(const char*& p) {
+    const char* const run = p;
+    const bool line_start_at_run = line_start_;
+    const char* at = p;
+    for (;; ++at) {
+        at = rules_.trigraphs ? search::find_member<'/', '\'', '"', '\\', '#', '<', '?'>(at, end_)
+                              : search::find_member<'/', '\'', '"', '\\', '#', '<'>(at, end_);
+        if (at == end_ || *at != '<' || may_open_header_name(run, at)) {
+            break;
+        }
+    }
+    if (at == end_ && at != run && at[-1] == '.' && !at_end_) {
+        --at;  // whether it begins a number, the next byte tells
+    }
+    settle_at(run, line_start_at_run, at);
+    p = at;
+}
+
+// The state at `at` as the steps would have left it, from the plain text
+// [run, at), which began with no word under way and nothing expected.
+void standard_scanner::settle_at(const char* run, bool line_start_at_run, const char* at) {
+    if (at == run) {
+        return;
+    }
+    before_word_ = expecting::nothing;
+    if (word_bytes[static_cast<unsigned char>(at[-1])]) {
+        const word_before last = last_word(run, at);
+        if (last.kind != word::none) {
+            word_ = last.kind;
+            line_start_ = false;
+            expecting_ = expecting::nothing;
+            word_length_ = static_cast<std::size_t>(at - last.begin);
+            std::memcpy(word_text_, last.begin, std::min(word_length_, word_capacity));
+            previous_in_number_ = static_cast<unsigned char>(at[-1]);
+            hexadecimal_ = word_ == word::number && word_length_ >= 2 && last.begin[0] == '0' &&
+                           (last.begin[1] == 'x' || last.begin[1] == 'X');
+            return;
+        }
+    }
+    const char* const blanks = blanks_before(run, at);
+    line_start_ = blanks == run ? line_start_at_run : blanks[-1] == '\n';
+    expecting_ = expecting_after(run, blanks);
+}
+
+// The words of [run, end) lexed from the last byte before `end` that ends
+// words: the tokens of program text but words are single bytes here, none of
+// them a splice, a trigraph, or the start of a comment or literal.
+standard_scanner::word_before standard_scanner::last_word(const char* run, const char* end) const {
+    const char* q = end;
+    while (q != run && word_bytes[static_cast<unsigned char>(q[-1])]) {
+        --q;
+    }
+    word_before last{word::none, nullptr};
+    bool hexadecimal = false;
+    for (; q != end; ++q) {
+        const int ch = static_cast<unsigned char>(*q);
+        if (last.kind == word::identifier && is_identifier_continue(ch)) {
+            continue;
+        }
+        if (last.kind == word::number) {
+            const int previous = static_cast<unsigned char>(q[-1]);
+            hexadecimal = hexadecimal || (q - last.begin == 1 && previous == '0' && (ch == 'x' || ch == 'X'));
+            const bool exponent_sign =
+                (ch == '+' || ch == '-') &&
+                (previous == 'e' || previous == 'E' ||
+                 ((previous == 'p' || previous == 'P') && (hexadecimal || rules_.any_number_takes_binary_exponent_sign)));
+            if (is_number_continue(ch) || exponent_sign) {
+                continue;
+            }
+        }
+        hexadecimal = false;
+        if (is_digit(ch) || (ch == '.' && q + 1 != end && is_digit(static_cast<unsigned char>(q[1])))) {
+            last = {word::number, q};
+        } else if (is_identifier_start(ch)) {
+            last = {word::identifier, q};
+        } else {
+            last = {word::none, nullptr};
+        }
+    }
+    return last;
+}
+
+// Whether the "<" at `at` follows "__has_include (" in the plain text [run, at).
+bool standard_scanner::may_open_header_name(const char* run, const char* at) const {
+    if (at == run || (at[-1] != '(' && !is_blank(at[-1]))) {
+        return false;  // the usual "<": a template's, a comparison's, a shift's
+    }
+    const char* const blanks = blanks_before(run, at);
+    return blanks != run && blanks[-1] == '(' && expecting_after(run, blanks) == expecting::header_name;
+}
+
+// Whether the identifier that ends at `end` is "__has_include" or
+// "__has_include_next".
+bool standard_scanner::is_has_include_before(const char* run, const char* end) const {
+    if (end == run || (end[-1] != 'e' && end[-1] != 't')) {
+        return false;
+    }
+    const word_before last = last_word(run, end);
+    if (last.kind != word::identifier) {
+        return false;
+    }
+    const std::string_view name(last.begin, static_cast<std::size_t>(end - last.begin));
+    return name == "__has_include" || name == "__has_include_next";
+}
+
+// Where the white space but line ends before `at` begins, in [run, at).
+const char* standard_scanner::blanks_before(const char* run, const char* at) {
+    while (at != run && is_blank(at[-1])) {
+        --at;
+    }
+    return at;
+}
+
+// What plain text [run, end) leaves expected after it, when it ends with no
+// word under way: a header name after "__has_include (", its parenthesis
+// after "__has_include", else nothing.
+standard_scanner::expecting standard_scanner::expecting_after(const char* run, const char* end) const {
+    if (end == run) {
+        return expecting::nothing;
+    }
+    if (end[-1] == '(') {
+        return is_has_include_before(run, blanks_before(run, end - 1)) ? expecting::header_name : expecting::nothing;
+    }
+    return is_has_include_before(run, end) ? expecting::has_include_paren : expecting::nothing;
 }
 
 // The identifier or number goes on, opens a raw string, or ends before `next`.

@@ -4,9 +4,15 @@
 // standard has them, digit separators, raw strings and header names. It is
 // fed chunks as the block scanner is, and reports pieces in the same way.
 //
-// Every character of program text is read through `read`, which folds line
-// splices and trigraphs in, as a compiler's lexer does; comments, literals and
-// raw strings are searched in bulk for the few bytes that can end them. Each
+// Program text is searched in bulk for the few bytes that need a step of their
+// own: those that may open a comment, a literal, a raw string or a header
+// name, or begin a splice, a trigraph or a directive. The state at such a byte
+// (the identifier or number it ends, whether its line has had a token, whether
+// a header name may follow) is worked out from the bytes just before it. From
+// there, every character is read through `read`, which folds line splices and
+// trigraphs in, as a compiler's lexer does, until the text is plain again.
+// Comments, literals and raw strings are searched in bulk for the few bytes
+// that can end them. Each
 // step decides from the bytes it needs and changes nothing until it has them:
 // where they run past the chunk, scanning stops before the step, and the
 // bytes from there are kept and scanned again, with the next chunk's first
@@ -61,6 +67,20 @@ private:
     // it took, false when it stopped at the end of the buffer or before bytes
     // it cannot yet decide, with p there.
     bool run_code(const char*& p);
+    void skip_plain_text(const char*& p);
+
+    // The identifier or number that ends at `end` in plain text that began at
+    // `run`, or none.
+    struct word_before {
+        word kind;
+        const char* begin;
+    };
+    [[nodiscard]] word_before last_word(const char* run, const char* end) const;
+    [[nodiscard]] bool is_has_include_before(const char* run, const char* end) const;
+    [[nodiscard]] static const char* blanks_before(const char* run, const char* at);
+    [[nodiscard]] expecting expecting_after(const char* run, const char* end) const;
+    [[nodiscard]] bool may_open_header_name(const char* run, const char* at) const;
+    void settle_at(const char* run, bool line_start_at_run, const char* at);
     bool run_block_comment(const char* run, const char*& p);
     bool run_line_comment(const char* run, const char*& p);
     bool run_literal(const char*& p);

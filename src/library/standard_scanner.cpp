@@ -292,6 +292,10 @@ void standard_scanner::settle_at(const char* run, bool line_start_at_run, const 
     if (at == run) {
         return;
     }
+    const char stop = at != end_ ? *at : '\0';
+    if (stop == '/' && at + 1 != end_ && at[1] == '/') {
+        return;  // a line comment: the line end that ends it leaves no word and nothing expected
+    }
     before_word_ = expecting::nothing;
     if (word_bytes[static_cast<unsigned char>(at[-1])]) {
         const word_before last = last_word(run, at);
@@ -307,9 +311,13 @@ void standard_scanner::settle_at(const char* run, bool line_start_at_run, const 
             return;
         }
     }
+    if (stop == '\'' || stop == '"') {
+        line_start_ = false;  // a literal's step resets the rest
+        return;
+    }
     const char* const blanks = blanks_before(run, at);
     line_start_ = blanks == run ? line_start_at_run : blanks[-1] == '\n';
-    expecting_ = expecting_after(run, blanks);
+    expecting_ = stop != '#' ? expecting_after(run, blanks) : expecting::nothing;
 }
 
 // The words of [run, end) lexed from the last byte before `end` that ends
@@ -692,6 +700,12 @@ bool standard_scanner::run_line_comment(const char* run, const char*& p) {
 }
 
 const char* standard_scanner::find_in_literal(const char* p) const {
+    // Most literals are short: their first bytes one at a time, before a search.
+    for (const char* const near = p + std::min<std::ptrdiff_t>(end_ - p, 8); p != near; ++p) {
+        if (*p == quote_ || *p == '\\' || *p == '\n' || (rules_.trigraphs && *p == '?')) {
+            return p;
+        }
+    }
     if (rules_.trigraphs) {
         return quote_ == '"' ? search::find_member<'"', '\\', '\n', '?'>(p, end_)
                              : search::find_member<'\'', '\\', '\n', '?'>(p, end_);

@@ -3,8 +3,9 @@
 // bytes read at once and split into the reads the input chooses, through the
 // streams of each platform form: the bytes the program writes, and the
 // comments with their positions that the library reports, fed in those chunk
-// sizes and whole. Then the scanner for each group of language standards
-// against the reference for standards, fed whole and in those chunk sizes.
+// sizes and whole. Then the scanner for each group of language standards, in
+// each form, against the reference for standards, fed whole and in those
+// chunk sizes.
 // Any difference, or any piece that breaks the API's rules, aborts with both
 // results.
 
@@ -66,16 +67,21 @@ void check_positions(const fuzz_input& input, text_mode mode, scan_kernel kernel
     expect_same(label("find_comments"), describe(found), describe(reference.records));
 }
 
-// The standards, one of each group that lexes alike, and a GNU dialect.
-void check_standards(const fuzz_input& input) {
+// The standards, one of each group that lexes alike, and a GNU dialect, in
+// each form of the byte search.
+void check_standards(const fuzz_input& input, const std::vector<scan_kernel>& kernels) {
     for (const char* name : {"c17", "c23", "c++11", "c++14", "c++20", "gnu17"}) {
         const language_standard standard = parse_language_standard(name).value();
         const testing::scan_result reference = testing::standard_reference_records(input.data, standard);
         expect_same(std::string(name) + ": reference comments", reference.faults, "");
-        expect_same_comments(std::string(name) + ": library comments",
-                             testing::fed_records(input.data, {}, true, standard), reference.records);
-        expect_same_comments(std::string(name) + ": library comments, in chunks",
-                             testing::fed_records(input.data, input.chunk_sizes, true, standard), reference.records);
+        for (const scan_kernel kernel : kernels) {
+            const testing::kernel_choice choice(kernel);
+            const std::string label = std::string(name) + ", " + std::string(name_of(kernel)) + ": library comments";
+            expect_same_comments(label, testing::fed_records(input.data, {}, true, standard), reference.records);
+            expect_same_comments(label + ", in chunks",
+                                 testing::fed_records(input.data, input.chunk_sizes, true, standard),
+                                 reference.records);
+        }
     }
 }
 
@@ -99,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             check_positions(input, mode, kernel);
         }
     }
-    check_standards(input);
+    check_standards(input, kernels);
     return 0;
 }

@@ -128,6 +128,14 @@ const char* find_member(const char* p, const char* end) {
         return p;
     }
 }
+
+// The table walk as a type, as each vector set has it (byte_search_steps.inc).
+struct search {
+    template <char... Members>
+    static const char* find(const char* p, const char* end) {
+        return find_member<Members...>(p, end);
+    }
+};
 }  // namespace portable
 
 #ifdef CCOMMENTS_HAVE_SSE2

@@ -42,7 +42,8 @@ private:
 template <typename Form>
 class scanner::impl::holding final : public scanner::impl {
 public:
-    holding(comment_handler& handler, scanner_options options) : form_(handler, options) {}
+    template <typename... Kernel>
+    holding(comment_handler& handler, scanner_options options, Kernel... kernel) : form_(handler, options, kernel...) {}
 
     void feed(const char* data, std::size_t size) override { form_.feed(data, size); }
     void finish() override { form_.finish(); }
@@ -74,7 +75,7 @@ std::atomic<scan_kernel>& chosen_kernel() {
 std::unique_ptr<scanner::impl> scanner::impl::make(scan_kernel kernel, comment_handler& handler,
                                                    scanner_options options) {
     if (options.standard != language_standard::classic) {
-        return std::make_unique<holding<standard_scanner>>(handler, options);
+        return std::make_unique<holding<standard_scanner>>(handler, options, kernel);
     }
     return with_block_scanner<comment_handler>(kernel, [&](auto form) -> std::unique_ptr<impl> {
         return std::make_unique<holding<typename decltype(form)::type>>(handler, options);

@@ -16,12 +16,6 @@ namespace ccomments {
 
 namespace {
 
-// The searches of the vector form every processor of this build runs.
-#if defined(CCOMMENTS_HAVE_VECTORS)
-namespace search = baseline;
-#else
-namespace search = portable;
-#endif
 
 constexpr bool is_horizontal_space(int ch) { return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v'; }
 constexpr bool is_letter(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
@@ -78,10 +72,43 @@ bool is_raw_prefix(std::string_view word) {
     return word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR";
 }
 
+template <typename Set>
+standard_scanner::searches searches_in(bool trigraphs) {
+    if (trigraphs) {
+        return {&Set::template find<'/', '\'', '"', '\\', '#', '<', '?'>, &Set::template find<'\n', '\\', '?'>,
+                &Set::template find<'"', '\\', '\n', '?'>,       &Set::template find<'\'', '\\', '\n', '?'>,
+                &Set::template find<'*'>,                        &Set::template find<')'>,
+                &Set::template find<'"'>};
+    }
+    return {&Set::template find<'/', '\'', '"', '\\', '#', '<'>, &Set::template find<'\n', '\\'>,
+            &Set::template find<'"', '\\', '\n'>,        &Set::template find<'\'', '\\', '\n'>,
+            &Set::template find<'*'>,                    &Set::template find<')'>,
+            &Set::template find<'"'>};
+}
+
+// A form this build lacks is the table walk's.
+standard_scanner::searches searches_of(scan_kernel kernel, bool trigraphs) {
+    switch (kernel) {
+#ifdef CCOMMENTS_HAVE_SSE2
+    case scan_kernel::sse2: return searches_in<sse2::search>(trigraphs);
+#endif
+#ifdef CCOMMENTS_HAVE_AVX2
+    case scan_kernel::avx2: return searches_in<avx2::search>(trigraphs);
+#endif
+#ifdef CCOMMENTS_HAVE_NEON
+    case scan_kernel::neon: return searches_in<neon::search>(trigraphs);
+#endif
+    default: return searches_in<portable::search>(trigraphs);
+    }
+}
+
 }  // namespace
 
-standard_scanner::standard_scanner(comment_handler& handler, scanner_options options)
-    : handler_(handler), track_lines_(options.track_lines), rules_(rules_of(options.standard)) {}
+standard_scanner::standard_scanner(comment_handler& handler, scanner_options options, scan_kernel kernel)
+    : handler_(handler),
+      track_lines_(options.track_lines),
+      rules_(rules_of(options.standard)),
+      search_(searches_of(kernel, rules_.trigraphs)) {}
 
 void standard_scanner::feed(const char* data, std::size_t size) {
     if (size == 0) {
@@ -273,8 +300,7 @@ void standard_scanner::skip_plain_text(const char*& p) {
     const bool line_start_at_run = line_start_;
     const char* at = p;
     for (;; ++at) {
-        at = rules_.trigraphs ? search::find_member<'/', '\'', '"', '\\', '#', '<', '?'>(at, end_)
-                              : search::find_member<'/', '\'', '"', '\\', '#', '<'>(at, end_);
+        at = search_.plain_text(at, end_);
         if (at == end_ || *at != '<' || may_open_header_name(run, at)) {
             break;
         }
@@ -650,7 +676,7 @@ bool standard_scanner::step_header_name(const char*& p, logical_char less) {
 
 bool standard_scanner::run_block_comment(const char* run, const char*& p) {
     for (;;) {
-        const char* const star = search::find_member<'*'>(p, end_);
+        const char* const star = search_.block_comment(p, end_);
         if (star == end_) {
             report_run(run, end_);
             p = end_;
@@ -674,8 +700,7 @@ bool standard_scanner::run_block_comment(const char* run, const char*& p) {
 
 bool standard_scanner::run_line_comment(const char* run, const char*& p) {
     for (;;) {
-        const char* const hit = rules_.trigraphs ? search::find_member<'\n', '\\', '?'>(p, end_)
-                                                 : search::find_member<'\n', '\\'>(p, end_);
+        const char* const hit = search_.line_comment(p, end_);
         if (hit == end_) {
             report_run(run, end_);
             p = end_;
@@ -706,12 +731,7 @@ const char* standard_scanner::find_in_literal(const char* p) const {
             return p;
         }
     }
-    if (rules_.trigraphs) {
-        return quote_ == '"' ? search::find_member<'"', '\\', '\n', '?'>(p, end_)
-                             : search::find_member<'\'', '\\', '\n', '?'>(p, end_);
-    }
-    return quote_ == '"' ? search::find_member<'"', '\\', '\n'>(p, end_)
-                         : search::find_member<'\'', '\\', '\n'>(p, end_);
+    return quote_ == '"' ? search_.string_literal(p, end_) : search_.character_literal(p, end_);
 }
 
 // An unterminated literal ends before its line end, which program text then
@@ -762,7 +782,7 @@ bool standard_scanner::run_literal(const char*& p) {
 
 bool standard_scanner::run_raw_string(const char*& p) {
     for (;;) {
-        const char* const paren = search::find_member<')'>(p, end_);
+        const char* const paren = search_.raw_string(p, end_);
         if (paren == end_) {
             p = end_;
             return false;
@@ -782,7 +802,7 @@ bool standard_scanner::run_raw_string(const char*& p) {
 }
 
 bool standard_scanner::run_bad_raw_string(const char*& p) {
-    const char* const quote = search::find_member<'"'>(p, end_);
+    const char* const quote = search_.quote(p, end_);
     if (quote == end_) {
         p = end_;
         return false;

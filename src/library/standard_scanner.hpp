@@ -28,16 +28,31 @@
 #include <string>
 
 #include "lexing_rules.hpp"
+#include "scan_kernel.hpp"
 
 namespace ccomments {
 
 class standard_scanner {
 public:
-    standard_scanner(comment_handler& handler, scanner_options options);
+    // Searches with the byte search of `kernel`'s instruction set.
+    standard_scanner(comment_handler& handler, scanner_options options, scan_kernel kernel);
 
     void feed(const char* data, std::size_t size);
     void finish();
     [[nodiscard]] std::uint64_t offset() const { return fed_; }
+
+    // The searches the scanner makes, in one instruction set: for each state,
+    // the first byte that may change it, or the end.
+    using find_function = const char* (*)(const char* p, const char* end);
+    struct searches {
+        find_function plain_text;
+        find_function line_comment;
+        find_function string_literal;
+        find_function character_literal;
+        find_function block_comment;  // its "*"
+        find_function raw_string;     // its ")"
+        find_function quote;          // that ends a bad raw string
+    };
 
 private:
     enum class state : std::uint8_t { code, block_comment, line_comment, literal, raw_string, bad_raw_string };
@@ -124,6 +139,7 @@ private:
     comment_handler& handler_;
     bool track_lines_;
     lexing_rules rules_;
+    searches search_;
 
     state state_ = state::code;
     char quote_ = 0;

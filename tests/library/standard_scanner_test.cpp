@@ -1,7 +1,7 @@
 // The language standards: the reference and the library's scanner for them
 // against the table of standard cases, column by column; the library against
-// the reference on random text built from the bytes that steer them, in many
-// chunkings; the names --std takes.
+// the reference, in each form of the byte search, on random text built from
+// the bytes that steer them, in many chunkings; the names --std takes.
 
 #include <ccomments/ccomments.hpp>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "comment_cases.hpp"
 #include "comment_records.hpp"
+#include "kernel_choice.hpp"
 
 namespace ccomments::testing {
 namespace {
@@ -30,17 +31,22 @@ std::string written(const std::vector<comment_record>& records) {
     return text;
 }
 
+// The library in each form of the byte search against the reference.
 ::testing::AssertionResult library_matches(const std::string& bytes, const std::vector<std::size_t>& chunking,
                                            language_standard standard, bool track_lines = true) {
     const scan_result reference = standard_reference_records(bytes, standard);
-    const scan_result library = fed_records(bytes, chunking, track_lines, standard);
-    if (!reference.faults.empty() || !library.faults.empty()) {
-        return ::testing::AssertionFailure() << "pieces: " << reference.faults << library.faults;
-    }
     const auto expected = track_lines ? reference.records : without_lines(reference.records);
-    if (library.records != expected) {
-        return ::testing::AssertionFailure() << "reported " << ::testing::PrintToString(library.records)
-                                             << ", the reference " << ::testing::PrintToString(expected);
+    for (const scan_kernel kernel : runnable_scan_kernels()) {
+        const kernel_choice choice(kernel);
+        const scan_result library = fed_records(bytes, chunking, track_lines, standard);
+        if (!reference.faults.empty() || !library.faults.empty()) {
+            return ::testing::AssertionFailure() << name_of(kernel) << ": pieces: " << reference.faults << library.faults;
+        }
+        if (library.records != expected) {
+            return ::testing::AssertionFailure() << name_of(kernel) << ": reported "
+                                                 << ::testing::PrintToString(library.records) << ", the reference "
+                                                 << ::testing::PrintToString(expected);
+        }
     }
     return ::testing::AssertionSuccess();
 }

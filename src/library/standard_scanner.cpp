@@ -258,6 +258,14 @@ standard_scanner::logical_char standard_scanner::read(const char* p) const {
     return {static_cast<unsigned char>(*first), size + 1};
 }
 
+// Most bytes are neither a backslash nor a "?": themselves, as read.
+[[gnu::always_inline]] inline standard_scanner::logical_char standard_scanner::read_plain(const char* p) const {
+    if (p != end_ && *p != '\\' && *p != '?') {
+        return {static_cast<unsigned char>(*p), 1};
+    }
+    return read(p);
+}
+
 bool standard_scanner::run_code(const char*& p) {
     while (p != end_) {
         if (word_ == word::none && expecting_ == expecting::nothing) {
@@ -266,9 +274,7 @@ bool standard_scanner::run_code(const char*& p) {
                 return false;
             }
         }
-        // Most bytes are neither a backslash nor a "?": themselves, as read.
-        const auto byte = static_cast<unsigned char>(*p);
-        const logical_char next = byte != '\\' && byte != '?' ? logical_char{byte, 1} : read(p);
+        const logical_char next = read_plain(p);
         if (next.ch == need_more) {
             return false;
         }
@@ -598,7 +604,7 @@ void standard_scanner::end_word() {
 }
 
 bool standard_scanner::step_slash(const char*& p, logical_char slash) {
-    const logical_char second = read(p + slash.size);
+    const logical_char second = read_plain(p + slash.size);
     if (second.ch == need_more) {
         return false;
     }
@@ -653,11 +659,11 @@ bool standard_scanner::step_raw_string_opening(const char*& p, logical_char quot
 bool standard_scanner::step_header_name(const char*& p, logical_char less) {
     const char* q = p + less.size;
     for (;;) {
-        logical_char next = read(q);
+        logical_char next = read_plain(q);
         const bool escaped = next.ch == '\\';
         if (escaped) {
             q += next.size;
-            next = read(q);
+            next = read_plain(q);
         }
         if (next.ch == need_more) {
             return false;
@@ -682,7 +688,7 @@ bool standard_scanner::run_block_comment(const char* run, const char*& p) {
             p = end_;
             return false;
         }
-        const logical_char after = read(star + 1);
+        const logical_char after = read_plain(star + 1);
         if (after.ch == need_more) {
             report_run(run, star);
             p = star;
@@ -743,7 +749,7 @@ bool standard_scanner::run_literal(const char*& p) {
             p = end_;
             return false;
         }
-        const logical_char next = read(hit);
+        const logical_char next = read_plain(hit);
         if (next.ch == need_more) {
             p = hit;
             return false;
@@ -762,7 +768,7 @@ bool standard_scanner::run_literal(const char*& p) {
             continue;
         }
         // An escape takes the next character, whatever it is, but a line end.
-        const logical_char escaped = read(hit + next.size);
+        const logical_char escaped = read_plain(hit + next.size);
         if (escaped.ch == need_more) {
             p = hit;
             return false;

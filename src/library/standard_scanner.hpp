@@ -77,6 +77,7 @@ private:
     // The size of the splice at p, 0 when there is none, or `undecided`.
     [[nodiscard]] std::size_t splice_size(const char* p) const;
     [[nodiscard]] logical_char read(const char* p) const;
+    [[nodiscard]] logical_char read_plain(const char* p) const;
 
     // Each run goes on from p; true when it left its state with p past what
     // it took, false when it stopped at the end of the buffer or before bytes

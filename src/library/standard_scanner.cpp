@@ -274,6 +274,18 @@ bool standard_scanner::run_code(const char*& p) {
                 return false;
             }
         }
+        // A splice changes nothing: taken alone, so that a long run of them
+        // is not one character that waits on the next chunk.
+        if (*p == '\\' || *p == '?') {
+            const std::size_t splice = splice_size(p);
+            if (splice == undecided) {
+                return false;
+            }
+            if (splice != 0) {
+                p += splice;
+                continue;
+            }
+        }
         const logical_char next = read_plain(p);
         if (next.ch == need_more) {
             return false;
@@ -307,7 +319,7 @@ void standard_scanner::skip_plain_text(const char*& p) {
     const char* at = p;
     for (;; ++at) {
         at = search_.plain_text(at, end_);
-        if (at == end_ || *at != '<' || may_open_header_name(run, at)) {
+        if (at == end_ || !passes_as_plain(run, at)) {
             break;
         }
     }
@@ -388,6 +400,22 @@ standard_scanner::word_before standard_scanner::last_word(const char* run, const
         }
     }
     return last;
+}
+
+// Whether the byte at `at`, which the search stopped at, is plain all the
+// same: a "<" that opens no header name, a backslash that begins no splice, a
+// "?" that begins no trigraph, a "#" after a token on its line.
+bool standard_scanner::passes_as_plain(const char* run, const char* at) const {
+    const auto available = end_ - at;  // fewer than a step needs: undecided, so not plain
+    switch (*at) {
+    case '<': return !may_open_header_name(run, at);
+    case '\\': return available >= 2 && !is_blank(at[1]) && at[1] != '\n';
+    case '?':
+        return available >= 2 &&
+               (at[1] != '?' || (available >= 3 && trigraph_replacement(static_cast<unsigned char>(at[2])) < 0));
+    case '#': return at != run && !is_blank(at[-1]) && at[-1] != '\n';
+    default: return false;
+    }
 }
 
 // Whether the "<" at `at` follows "__has_include (" in the plain text [run, at).

@@ -96,6 +96,7 @@ private:
     [[nodiscard]] static const char* blanks_before(const char* run, const char* at);
     [[nodiscard]] expecting expecting_after(const char* run, const char* end) const;
     [[nodiscard]] bool may_open_header_name(const char* run, const char* at) const;
+    [[nodiscard]] bool passes_as_plain(const char* run, const char* at) const;
     void settle_at(const char* run, bool line_start_at_run, const char* at);
     bool run_block_comment(const char* run, const char*& p);
     bool run_line_comment(const char* run, const char*& p);

@@ -114,6 +114,14 @@ void standard_scanner::feed(const char* data, std::size_t size) {
     if (size == 0) {
         return;
     }
+    if (!carry_.empty() && carry_.size() + size < retry_size_) {
+        // Kept bytes that could not be settled wait for as many again before
+        // the next try, so that a long undecided run (a "/" and a long run of
+        // splices) costs time in proportion to its length.
+        carry_.append(data, size);
+        fed_ += size;
+        return;
+    }
     const char* resume = data;
     if (!carry_.empty()) {
         // The kept bytes with the chunk's first bytes behind them; when they
@@ -134,6 +142,7 @@ void standard_scanner::feed(const char* data, std::size_t size) {
             }
             if (taken == size) {
                 carry_.assign(stop, stitch_end);
+                retry_size_ = 2 * carry_.size();
                 fed_ += size;
                 return;
             }
@@ -167,6 +176,7 @@ void standard_scanner::reset() {
     line_start_offset_ = 0;
     fed_ = 0;
     carry_.clear();
+    retry_size_ = 0;
 }
 
 const char* standard_scanner::scan(const char* begin, const char* end, std::uint64_t base, bool at_end) {

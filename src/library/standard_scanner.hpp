@@ -173,6 +173,7 @@ private:
 
     std::uint64_t fed_ = 0;
     std::string carry_;
+    std::size_t retry_size_ = 0;  // kept bytes that could not be settled: the size to try again at
     std::string stitch_;
 };
 

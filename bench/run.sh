@@ -15,6 +15,8 @@
 # NEON), through bench/ccomments_kernel: instructions per byte, and the time
 # to /dev/null against wc -l.
 # Hard inputs: 50 MB of one short pattern repeated, against the reference.
+# Each language standard: instructions per byte and time against the classic
+# rules; hard inputs for the standards against the reference's --std.
 # Start-up: 300 runs on a 20 KB source file.
 # Memory: peak RSS on the corpus against peak RSS on empty input.
 set -euo pipefail
@@ -121,6 +123,54 @@ print(f"{sys.argv[2]:20} ccomments {size / results['ccomments'] / 1e6:8.0f} MB/s
       f"reference {size / results['reference'] / 1e6:6.0f} MB/s, reference / ccomments = "
       f"{results['reference'] / results['ccomments']:.1f}")
 PY
+done
+
+echo "== language standards: instructions per byte and time to /dev/null against the classic rules"
+standards=(c89 c17 c23 c++98 c++14 c++20)
+standard_runs=(-n classic "sh -c '$program < $corpus > /dev/null'")
+for standard in "${standards[@]}"; do
+    standard_runs+=(-n "$standard" "sh -c '$program --std=$standard < $corpus > /dev/null'")
+done
+for round in $(seq "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/standards-$round.json" \
+        "${standard_runs[@]}" >/dev/null
+done
+medians "$work"/standards-*.json > "$work/standards.txt"
+for standard in "${standards[@]}"; do
+    standard_instructions=$(instructions "$program" "--std=$standard")
+    awk -v s="$standard" -v i="$standard_instructions" -v n="$(stat -c %s "$slice")" '{t[$3]=$1} END {
+        printf "%-7s %.3f instructions per byte, time / classic = %.2f  (target <= 1.25)\n", s, i / n, t[s] / t["classic"] }' \
+        "$work/standards.txt"
+done
+
+echo "== language standards on hard inputs: 50 MB of one pattern repeated, user time, against the reference"
+hard_input separator "0x1'0 "
+hard_input separators "1'2'3'4'5'6'7'8'9'0"
+hard_input raw 'R"x(a)x" '
+hard_input splice 'a\\\n'
+hard_input splices '\\\n'
+hard_input trigraph_splice '??/\n'
+hard_input include '#include <a/b.h>\n'
+hard_input has_include '__has_include(<a>)\n'
+hard_input less 'a<b'
+hard_input backslash '\\'
+hard_input hash '#'
+for name in separator separators raw splice splices trigraph_splice include has_include less backslash hash question \
+    char string line block; do
+    input=$work/hard-$name.c
+    for standard in c17 c++20; do
+        hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/hard-$name-$standard.json" \
+            -n ccomments "sh -c '$program --std=$standard < $input > /dev/null'" \
+            -n reference "sh -c '$reference --std=$standard < $input > /dev/null'" >/dev/null
+        python3 - "$work/hard-$name-$standard.json" "$name $standard" "$(stat -c %s "$input")" <<'PY'
+import json, sys
+results = {r["command"]: r["user"] for r in json.load(open(sys.argv[1]))["results"]}
+size = int(sys.argv[3])
+print(f"{sys.argv[2]:24} ccomments {size / results['ccomments'] / 1e6:8.0f} MB/s user, "
+      f"reference {size / results['reference'] / 1e6:6.0f} MB/s, reference / ccomments = "
+      f"{results['reference'] / results['ccomments']:.1f}  (target >= 1.0)")
+PY
+    done
 done
 
 echo "== start-up: 300 runs on a 20 KB file (each run through sh; 'sh' alone shows its share)"

@@ -283,6 +283,23 @@ bool standard_scanner::run_code(const char*& p) {
             if (p == end_) {
                 return false;
             }
+            // The most common steps, taken at once.
+            if (p[0] == '/' && p + 1 != end_ && p[1] == '/') {
+                const char* const opening = p;
+                open_comment(comment_kind::line, opening);
+                state_ = state::line_comment;
+                p += 2;
+                if (!run_line_comment(opening, p)) {
+                    return false;
+                }
+                continue;
+            }
+            if ((p[0] == '"' || p[0] == '\'') && word_ == word::none) {
+                quote_ = *p++;
+                state_ = state::literal;
+                line_start_ = false;
+                return true;
+            }
         }
         // A splice changes nothing: taken alone, so that a long run of them
         // is not one character that waits on the next chunk.
@@ -329,7 +346,7 @@ void standard_scanner::skip_plain_text(const char*& p) {
     const char* at = p;
     for (;; ++at) {
         at = search_.plain_text(at, end_);
-        if (at == end_ || !passes_as_plain(run, at)) {
+        if (at == end_ || *at == '/' || *at == '\'' || *at == '"' || !passes_as_plain(run, at)) {
             break;
         }
     }
@@ -424,7 +441,7 @@ bool standard_scanner::passes_as_plain(const char* run, const char* at) const {
         return available >= 2 &&
                (at[1] != '?' || (available >= 3 && trigraph_replacement(static_cast<unsigned char>(at[2])) < 0));
     case '#': return at != run && !is_blank(at[-1]) && at[-1] != '\n';
-    default: return false;
+    default: return false;  // "/" and the quotes: always a step
     }
 }
 

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #ifndef _WIN32
-#include <fts.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 #include "byte_buffer.hpp"
@@ -95,11 +98,77 @@ bool is_source_name(std::string_view name) {
            std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
 }
 
-int by_name(const FTSENT** left, const FTSENT** right) { return std::strcmp((*left)->fts_name, (*right)->fts_name); }
+// A 32-bit build reads folders with 64-bit inode numbers and offsets (the
+// build defines _FILE_OFFSET_BITS=64): with 32-bit ones, every folder of a
+// file system that hands out larger values would fail to list.
+static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8, "directory entries need 64-bit inode numbers and offsets");
 
-struct tree_closer {
-    void operator()(FTS* tree) const { fts_close(tree); }
+// A walk skips hidden entries, "." and ".." among them.
+int is_visible(const dirent* entry) { return entry->d_name[0] != '.' ? 1 : 0; }
+
+// Siblings in the order of their names' bytes, whatever the locale.
+int by_name(const dirent** left, const dirent** right) { return std::strcmp((*left)->d_name, (*right)->d_name); }
+
+// The visible entries of one folder, sorted, as scandir lists them.
+//
+// Not fts: glibc's fts (2.36, fts64 too) lists a folder with the readdir of
+// 32-bit offsets and takes its failure for the folder's end, so that in a
+// 32-bit program a folder whose entries have larger offsets or inode numbers
+// came out empty and the walk succeeded. scandir says when a listing failed.
+class folder_listing {
+public:
+    explicit folder_listing(const char* path) : count_(scandir(path, &entries_, is_visible, by_name)) {}
+    folder_listing(const folder_listing&) = delete;
+    folder_listing& operator=(const folder_listing&) = delete;
+    ~folder_listing() {
+        for (dirent* entry : entries()) {
+            std::free(entry);
+        }
+        std::free(entries_);
+    }
+
+    // False when the folder could not be listed; errno says why.
+    [[nodiscard]] bool listed() const { return count_ >= 0; }
+
+    [[nodiscard]] std::span<dirent* const> entries() const {
+        return {entries_, count_ > 0 ? static_cast<std::size_t>(count_) : 0};
+    }
+
+private:
+    dirent** entries_ = nullptr;
+    int count_;
 };
+
+// What a walk does with an entry; `failed` when lstat failed, errno says why.
+enum class entry_kind { folder, regular_file, other, failed };
+
+// What the entry at `path` is, from the listing where the file system says,
+// otherwise from lstat: symbolic links are not followed.
+entry_kind kind_of(const dirent& entry, const std::string& path) {
+    switch (entry.d_type) {
+    case DT_DIR:
+        return entry_kind::folder;
+    case DT_REG:
+        return entry_kind::regular_file;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return entry_kind::other;
+    }
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        return entry_kind::failed;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return entry_kind::folder;
+    }
+    return S_ISREG(status.st_mode) ? entry_kind::regular_file : entry_kind::other;
+}
+
+// `folder`/`name`, with no second slash after a folder named with one.
+std::string path_in(const std::string& folder, const char* name) {
+    return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
 #endif
 
 class input_run {
@@ -219,46 +288,32 @@ private:
 #ifdef _WIN32
     void walk(const char* root) { fail(root, EISDIR); }
 #else
-    // The sources under `root`, in the order of their names' bytes; hidden
+    // The sources under `folder`, in the order of their names' bytes; hidden
     // entries are skipped, and symbolic links inside the tree not followed.
-    void walk(const char* root) {
-        std::array<char*, 2> roots = {const_cast<char*>(root), nullptr};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        const std::unique_ptr<FTS, tree_closer> tree(
-            fts_open(roots.data(), FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, by_name));
-        if (!tree) {
-            fail(root, errno);
+    // A folder that cannot be listed is reported and the walk goes on.
+    void walk(const std::string& folder) {
+        const folder_listing listing(folder.c_str());
+        if (!listing.listed()) {
+            fail(folder, errno);
             return;
         }
-        errno = 0;
-        while (FTSENT* entry = fts_read(tree.get())) {
-            visit(tree.get(), *entry);
-            errno = 0;
-        }
-        if (errno != 0) {
-            fail(root, errno);
-        }
-    }
-
-    void visit(FTS* tree, FTSENT& entry) {
-        const bool hidden = entry.fts_level > 0 && entry.fts_name[0] == '.';
-        switch (entry.fts_info) {
-        case FTS_D:
-            if (hidden) {
-                fts_set(tree, &entry, FTS_SKIP);
+        for (const dirent* entry : listing.entries()) {
+            const std::string path = path_in(folder, entry->d_name);
+            switch (kind_of(*entry, path)) {
+            case entry_kind::folder:
+                walk(path);
+                break;
+            case entry_kind::regular_file:
+                if (is_source_name(entry->d_name)) {
+                    read_file(path.c_str());
+                }
+                break;
+            case entry_kind::failed:
+                fail(path, errno);
+                break;
+            case entry_kind::other:  // links, devices, FIFOs, sockets
+                break;
             }
-            break;
-        case FTS_F:
-            if (!hidden && is_source_name(entry.fts_name)) {
-                read_file(entry.fts_path);
-            }
-            break;
-        case FTS_DNR:
-        case FTS_ERR:
-        case FTS_NS:
-            fail(entry.fts_path, entry.fts_errno);
-            break;
-        default:  // directories left, links, devices, FIFOs, sockets
-            break;
         }
     }
 #endif

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <dirent.h>
@@ -139,35 +143,58 @@ private:
     int count_;
 };
 
-// What a walk does with an entry; `failed` when lstat failed, errno says why.
-enum class entry_kind { folder, regular_file, other, failed };
-
-// What the entry at `path` is, from the listing where the file system says,
-// otherwise from lstat: symbolic links are not followed.
-entry_kind kind_of(const dirent& entry, const std::string& path) {
-    switch (entry.d_type) {
-    case DT_DIR:
-        return entry_kind::folder;
-    case DT_REG:
-        return entry_kind::regular_file;
-    case DT_UNKNOWN:
-        break;
-    default:
-        return entry_kind::other;
-    }
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) {
-        return entry_kind::failed;
-    }
-    if (S_ISDIR(status.st_mode)) {
-        return entry_kind::folder;
-    }
-    return S_ISREG(status.st_mode) ? entry_kind::regular_file : entry_kind::other;
-}
-
 // `folder`/`name`, with no second slash after a folder named with one.
 std::string path_in(const std::string& folder, const char* name) {
     return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+// What a walk is still to do: list a folder, read a source, or report the
+// entry that lstat failed on, in its place in the order.
+struct walk_step {
+    enum class action { list, read, report };
+    action what;
+    std::string path;
+    int error = 0;
+};
+
+// The step for `entry`, at `path`: what it is comes from the listing where
+// the file system says, otherwise from lstat, so that symbolic links are not
+// followed. None for what a walk leaves: links, devices, FIFOs, sockets and
+// files of other names.
+std::optional<walk_step> step_for(const dirent& entry, std::string path) {
+    unsigned type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) {
+            return walk_step{walk_step::action::report, std::move(path), errno};
+        }
+        type = IFTODT(status.st_mode);
+    }
+    if (type == DT_DIR) {
+        return walk_step{walk_step::action::list, std::move(path)};
+    }
+    if (type == DT_REG && is_source_name(entry.d_name)) {
+        return walk_step{walk_step::action::read, std::move(path)};
+    }
+    return std::nullopt;
+}
+
+// Adds the steps for the entries of `folder`, the first last, since a walk
+// takes its steps from the back. Returns 0, or why the folder could not be
+// listed.
+int add_steps(const std::string& folder, std::vector<walk_step>& steps) {
+    const folder_listing listing(folder.c_str());
+    if (!listing.listed()) {
+        return errno;
+    }
+    const auto first = static_cast<std::ptrdiff_t>(steps.size());
+    for (const dirent* entry : listing.entries()) {
+        if (std::optional<walk_step> step = step_for(*entry, path_in(folder, entry->d_name))) {
+            steps.push_back(std::move(*step));
+        }
+    }
+    std::reverse(steps.begin() + first, steps.end());
+    return 0;
 }
 #endif
 
@@ -288,30 +315,26 @@ private:
 #ifdef _WIN32
     void walk(const char* root) { fail(root, EISDIR); }
 #else
-    // The sources under `folder`, in the order of their names' bytes; hidden
-    // entries are skipped, and symbolic links inside the tree not followed.
-    // A folder that cannot be listed is reported and the walk goes on.
-    void walk(const std::string& folder) {
-        const folder_listing listing(folder.c_str());
-        if (!listing.listed()) {
-            fail(folder, errno);
-            return;
-        }
-        for (const dirent* entry : listing.entries()) {
-            const std::string path = path_in(folder, entry->d_name);
-            switch (kind_of(*entry, path)) {
-            case entry_kind::folder:
-                walk(path);
-                break;
-            case entry_kind::regular_file:
-                if (is_source_name(entry->d_name)) {
-                    read_file(path.c_str());
+    // The sources under `root`, in the order of their names' bytes, a
+    // folder's before its next sibling's; hidden entries are skipped, and
+    // symbolic links inside the tree not followed. What cannot be listed or
+    // read is reported in its place and the walk goes on.
+    void walk(const char* root) {
+        std::vector<walk_step> steps{{walk_step::action::list, root}};
+        while (!steps.empty()) {
+            const walk_step step = std::move(steps.back());
+            steps.pop_back();
+            switch (step.what) {
+            case walk_step::action::list:
+                if (const int error = add_steps(step.path, steps); error != 0) {
+                    fail(step.path, error);
                 }
                 break;
-            case entry_kind::failed:
-                fail(path, errno);
+            case walk_step::action::read:
+                read_file(step.path.c_str());
                 break;
-            case entry_kind::other:  // links, devices, FIFOs, sockets
+            case walk_step::action::report:
+                fail(step.path, step.error);
                 break;
             }
         }

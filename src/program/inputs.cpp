@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
-#include <fts.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 #include "byte_buffer.hpp"
@@ -95,11 +102,100 @@ bool is_source_name(std::string_view name) {
            std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
 }
 
-int by_name(const FTSENT** left, const FTSENT** right) { return std::strcmp((*left)->fts_name, (*right)->fts_name); }
+// A 32-bit build reads folders with 64-bit inode numbers and offsets (the
+// build defines _FILE_OFFSET_BITS=64): with 32-bit ones, every folder of a
+// file system that hands out larger values would fail to list.
+static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8, "directory entries need 64-bit inode numbers and offsets");
 
-struct tree_closer {
-    void operator()(FTS* tree) const { fts_close(tree); }
+// A walk skips hidden entries, "." and ".." among them.
+int is_visible(const dirent* entry) { return entry->d_name[0] != '.' ? 1 : 0; }
+
+// Siblings in the order of their names' bytes, whatever the locale.
+int by_name(const dirent** left, const dirent** right) { return std::strcmp((*left)->d_name, (*right)->d_name); }
+
+// The visible entries of one folder, sorted, as scandir lists them.
+//
+// Not fts: glibc's fts (2.36, fts64 too) lists a folder with the readdir of
+// 32-bit offsets and takes its failure for the folder's end, so that in a
+// 32-bit program a folder whose entries have larger offsets or inode numbers
+// came out empty and the walk succeeded. scandir says when a listing failed.
+class folder_listing {
+public:
+    explicit folder_listing(const char* path) : count_(scandir(path, &entries_, is_visible, by_name)) {}
+    folder_listing(const folder_listing&) = delete;
+    folder_listing& operator=(const folder_listing&) = delete;
+    ~folder_listing() {
+        for (dirent* entry : entries()) {
+            std::free(entry);
+        }
+        std::free(entries_);
+    }
+
+    // False when the folder could not be listed; errno says why.
+    [[nodiscard]] bool listed() const { return count_ >= 0; }
+
+    [[nodiscard]] std::span<dirent* const> entries() const {
+        return {entries_, count_ > 0 ? static_cast<std::size_t>(count_) : 0};
+    }
+
+private:
+    dirent** entries_ = nullptr;
+    int count_;
 };
+
+// `folder`/`name`, with no second slash after a folder named with one.
+std::string path_in(const std::string& folder, const char* name) {
+    return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+// What a walk is still to do: list a folder, read a source, or report the
+// entry that lstat failed on, in its place in the order.
+struct walk_step {
+    enum class action { list, read, report };
+    action what;
+    std::string path;
+    int error = 0;
+};
+
+// The step for `entry`, at `path`: what it is comes from the listing where
+// the file system says, otherwise from lstat, so that symbolic links are not
+// followed. None for what a walk leaves: links, devices, FIFOs, sockets and
+// files of other names.
+std::optional<walk_step> step_for(const dirent& entry, std::string path) {
+    unsigned type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) {
+            return walk_step{walk_step::action::report, std::move(path), errno};
+        }
+        type = IFTODT(status.st_mode);
+    }
+    if (type == DT_DIR) {
+        return walk_step{walk_step::action::list, std::move(path)};
+    }
+    if (type == DT_REG && is_source_name(entry.d_name)) {
+        return walk_step{walk_step::action::read, std::move(path)};
+    }
+    return std::nullopt;
+}
+
+// Adds the steps for the entries of `folder`, the first last, since a walk
+// takes its steps from the back. Returns 0, or why the folder could not be
+// listed.
+int add_steps(const std::string& folder, std::vector<walk_step>& steps) {
+    const folder_listing listing(folder.c_str());
+    if (!listing.listed()) {
+        return errno;
+    }
+    const auto first = static_cast<std::ptrdiff_t>(steps.size());
+    for (const dirent* entry : listing.entries()) {
+        if (std::optional<walk_step> step = step_for(*entry, path_in(folder, entry->d_name))) {
+            steps.push_back(std::move(*step));
+        }
+    }
+    std::reverse(steps.begin() + first, steps.end());
+    return 0;
+}
 #endif
 
 class input_run {
@@ -219,46 +315,28 @@ private:
 #ifdef _WIN32
     void walk(const char* root) { fail(root, EISDIR); }
 #else
-    // The sources under `root`, in the order of their names' bytes; hidden
-    // entries are skipped, and symbolic links inside the tree not followed.
+    // The sources under `root`, in the order of their names' bytes, a
+    // folder's before its next sibling's; hidden entries are skipped, and
+    // symbolic links inside the tree not followed. What cannot be listed or
+    // read is reported in its place and the walk goes on.
     void walk(const char* root) {
-        std::array<char*, 2> roots = {const_cast<char*>(root), nullptr};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-        const std::unique_ptr<FTS, tree_closer> tree(
-            fts_open(roots.data(), FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, by_name));
-        if (!tree) {
-            fail(root, errno);
-            return;
-        }
-        errno = 0;
-        while (FTSENT* entry = fts_read(tree.get())) {
-            visit(tree.get(), *entry);
-            errno = 0;
-        }
-        if (errno != 0) {
-            fail(root, errno);
-        }
-    }
-
-    void visit(FTS* tree, FTSENT& entry) {
-        const bool hidden = entry.fts_level > 0 && entry.fts_name[0] == '.';
-        switch (entry.fts_info) {
-        case FTS_D:
-            if (hidden) {
-                fts_set(tree, &entry, FTS_SKIP);
+        std::vector<walk_step> steps{{walk_step::action::list, root}};
+        while (!steps.empty()) {
+            const walk_step step = std::move(steps.back());
+            steps.pop_back();
+            switch (step.what) {
+            case walk_step::action::list:
+                if (const int error = add_steps(step.path, steps); error != 0) {
+                    fail(step.path, error);
+                }
+                break;
+            case walk_step::action::read:
+                read_file(step.path.c_str());
+                break;
+            case walk_step::action::report:
+                fail(step.path, step.error);
+                break;
             }
-            break;
-        case FTS_F:
-            if (!hidden && is_source_name(entry.fts_name)) {
-                read_file(entry.fts_path);
-            }
-            break;
-        case FTS_DNR:
-        case FTS_ERR:
-        case FTS_NS:
-            fail(entry.fts_path, entry.fts_errno);
-            break;
-        default:  // directories left, links, devices, FIFOs, sockets
-            break;
         }
     }
 #endif

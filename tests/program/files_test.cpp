@@ -214,6 +214,20 @@ const file_list tree = {{"src/b.c", "// b\n"},
                         {"src/.git/e.c", "// hidden folder\n"},
                         {"src/Makefile", "// not a source\n"}};
 
+// A chain of 21 folders of 200-byte names under deep/: the last one's path
+// passes PATH_MAX, so it cannot be listed, by root either. GNU mkdir -p and
+// rm -r make and remove it a folder at a time.
+std::string too_deep_folder() {
+    std::string path = "deep";
+    for (int level = 0; level < 21; ++level) {
+        path += '/' + std::string(200, 'd');
+    }
+    return path;
+}
+
+const std::string make_and_walk_the_chain =
+    "mkdir -p " + too_deep_folder() + " && \"$1\" -rH deep; s=$?; rm -rf deep; exit $s";
+
 INSTANTIATE_TEST_SUITE_P(
     Trees, Files,
     ::testing::Values(
@@ -226,7 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"links_inside_not_followed", {{"src/a.c", "// a\n"}, {"other/b.c", "// b\n"}},
                    R"(ln -s ../other src/link && ln -s ../other/b.c src/l.c && "$1" -rH src)", "src/a.c:// a\n"},
         files_case{"named_link_followed", {{"other/b.c", "// b\n"}}, R"(ln -s other link && "$1" -rH link)",
-                   "link/b.c:// b\n"}),
+                   "link/b.c:// b\n"},
+        files_case{"folder_too_deep_to_list_reported_and_the_rest_read",
+                   {{"deep/a.c", "// a\n"}, {"deep/z.c", "// z\n"}},
+                   make_and_walk_the_chain.c_str(),
+                   "deep/a.c:// a\ndeep/z.c:// z\n",
+                   "ccomments: " + too_deep_folder() + ": File name too long\n",
+                   1}),
     case_name);
 
 // Permissions bind only a user other than root.

@@ -62,13 +62,14 @@
 // included: a spliced line comment runs through the LF that finally ends it.
 // The scanner for a standard holds a few dozen bytes of its own besides the
 // chunk, and more only while a decision waits on bytes that follow: a
-// backslash followed by a long run of spaces at a chunk's end, or the rest
-// of a line after "#include <" until its ">" or its end.
+// backslash followed by a long run of spaces at a chunk's end, the rest of a
+// line after "#include <" until its ">" or its end, or a "/" followed by a
+// run of splices until the character after them.
 //
 // The input is taken as given: an LF is a line end, and a CR is an ordinary
-// byte (a standard takes CR LF as a line end too). (The program on Windows feeds the scanner its input after the
-// text-mode translation, CR LF to LF and Ctrl-Z as the end; elsewhere it feeds
-// the bytes of the file.)
+// byte (a standard takes CR LF as a line end too). (The program on Windows
+// feeds the scanner its input after the text-mode translation, CR LF to LF
+// and Ctrl-Z as the end; elsewhere it feeds the bytes of the file.)
 //
 // Streaming
 // ---------

@@ -278,53 +278,8 @@ standard_scanner::logical_char standard_scanner::read(const char* p) const {
 
 bool standard_scanner::run_code(const char*& p) {
     while (p != end_) {
-        if (word_ == word::none && expecting_ == expecting::nothing) {
-            skip_plain_text(p);
-            if (p == end_) {
-                return false;
-            }
-            // The most common steps, taken at once.
-            if (p[0] == '/' && p + 1 != end_ && p[1] == '/') {
-                const char* const opening = p;
-                open_comment(comment_kind::line, opening);
-                state_ = state::line_comment;
-                p += 2;
-                if (!run_line_comment(opening, p)) {
-                    return false;
-                }
-                continue;
-            }
-            if ((p[0] == '"' || p[0] == '\'') && word_ == word::none) {
-                quote_ = *p++;
-                state_ = state::literal;
-                line_start_ = false;
-                return true;
-            }
-        }
-        // A splice changes nothing: taken alone, so that a long run of them
-        // is not one character that waits on the next chunk.
-        if (*p == '\\' || *p == '?') {
-            const std::size_t splice = splice_size(p);
-            if (splice == undecided) {
-                return false;
-            }
-            if (splice != 0) {
-                p += splice;
-                continue;
-            }
-        }
-        const logical_char next = read_plain(p);
-        if (next.ch == need_more) {
-            return false;
-        }
-        if (next.ch == end_of_input) {
-            p = end_;
-            return false;
-        }
-        step taken = word_ == word::none ? step::not_taken : step_in_word(p, next);
-        if (taken == step::not_taken) {
-            taken = step_token(p, next);
-        }
+        const step taken = word_ == word::none && expecting_ == expecting::nothing ? step_from_plain_text(p)
+                                                                                   : step_code(p);
         if (taken == step::waiting) {
             return false;
         }
@@ -333,6 +288,59 @@ bool standard_scanner::run_code(const char*& p) {
         }
     }
     return false;
+}
+
+// Plain text in bulk, then the step at the byte it ends at.
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_from_plain_text(const char*& p) {
+    skip_plain_text(p);
+    if (p == end_) {
+        return step::waiting;
+    }
+    const step common = take_common_step(p);
+    return common != step::not_taken ? common : step_code(p);
+}
+
+// One step of program text at p, a character as read.
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_code(const char*& p) {
+    // A splice changes nothing: taken alone, so that a long run of them is
+    // not one character that waits on the next chunk.
+    const std::size_t splice = *p == '\\' || *p == '?' ? splice_size(p) : 0;
+    if (splice != 0) {
+        if (splice == undecided) {
+            return step::waiting;
+        }
+        p += splice;
+        return step::taken;
+    }
+    const logical_char next = read_plain(p);
+    if (next.ch == need_more) {
+        return step::waiting;
+    }
+    if (next.ch == end_of_input) {
+        p = end_;
+        return step::waiting;
+    }
+    const step taken = word_ == word::none ? step::not_taken : step_in_word(p, next);
+    return taken != step::not_taken ? taken : step_token(p, next);
+}
+
+// The most common steps after plain text, taken at once: a line comment
+// (waiting when it runs on past the buffer) and the opening of a literal.
+[[gnu::always_inline]] inline standard_scanner::step standard_scanner::take_common_step(const char*& p) {
+    if (p[0] == '/' && p + 1 != end_ && p[1] == '/') {
+        const char* const opening = p;
+        open_comment(comment_kind::line, opening);
+        state_ = state::line_comment;
+        p += 2;
+        return run_line_comment(opening, p) ? step::taken : step::waiting;
+    }
+    if ((p[0] == '"' || p[0] == '\'') && word_ == word::none) {
+        quote_ = *p++;
+        state_ = state::literal;
+        line_start_ = false;
+        return step::left_state;
+    }
+    return step::not_taken;
 }
 
 // Plain program text, from p up to the next byte that needs a step of its own
@@ -406,16 +414,8 @@ standard_scanner::word_before standard_scanner::last_word(const char* run, const
         if (last.kind == word::identifier && is_identifier_continue(ch)) {
             continue;
         }
-        if (last.kind == word::number) {
-            const int previous = static_cast<unsigned char>(q[-1]);
-            hexadecimal = hexadecimal || (q - last.begin == 1 && previous == '0' && (ch == 'x' || ch == 'X'));
-            const bool exponent_sign =
-                (ch == '+' || ch == '-') &&
-                (previous == 'e' || previous == 'E' ||
-                 ((previous == 'p' || previous == 'P') && (hexadecimal || rules_.any_number_takes_binary_exponent_sign)));
-            if (is_number_continue(ch) || exponent_sign) {
-                continue;
-            }
+        if (last.kind == word::number && number_goes_on(last.begin, q, hexadecimal)) {
+            continue;
         }
         hexadecimal = false;
         if (is_digit(ch) || (ch == '.' && q + 1 != end && is_digit(static_cast<unsigned char>(q[1])))) {
@@ -452,6 +452,19 @@ bool standard_scanner::may_open_header_name(const char* run, const char* at) con
     }
     const char* const blanks = blanks_before(run, at);
     return blanks != run && blanks[-1] == '(' && expecting_after(run, blanks) == expecting::header_name;
+}
+
+// Whether the number that begins at `begin` goes on at q, as step_in_number
+// has it; `hexadecimal` says, and learns, whether it began "0x".
+bool standard_scanner::number_goes_on(const char* begin, const char* q, bool& hexadecimal) const {
+    const int ch = static_cast<unsigned char>(*q);
+    const int previous = static_cast<unsigned char>(q[-1]);
+    hexadecimal = hexadecimal || (q - begin == 1 && previous == '0' && (ch == 'x' || ch == 'X'));
+    const bool exponent_sign =
+        (ch == '+' || ch == '-') &&
+        (previous == 'e' || previous == 'E' ||
+         ((previous == 'p' || previous == 'P') && (hexadecimal || rules_.any_number_takes_binary_exponent_sign)));
+    return is_number_continue(ch) || exponent_sign;
 }
 
 // Whether the identifier that ends at `end` is "__has_include" or

@@ -92,6 +92,7 @@ private:
         const char* begin;
     };
     [[nodiscard]] word_before last_word(const char* run, const char* end) const;
+    [[nodiscard]] bool number_goes_on(const char* begin, const char* q, bool& hexadecimal) const;
     [[nodiscard]] bool is_has_include_before(const char* run, const char* end) const;
     [[nodiscard]] static const char* blanks_before(const char* run, const char* at);
     [[nodiscard]] expecting expecting_after(const char* run, const char* end) const;
@@ -111,6 +112,9 @@ private:
         waiting,     // it needs bytes beyond the buffer; nothing changed
         left_state,  // a comment, literal or raw string began
     };
+    step step_from_plain_text(const char*& p);
+    step step_code(const char*& p);
+    step take_common_step(const char*& p);
     step step_in_word(const char*& p, logical_char next);
     step step_in_identifier(const char*& p, logical_char next);
     step step_in_number(const char*& p, logical_char next);

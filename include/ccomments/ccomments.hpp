@@ -241,6 +241,14 @@ public:
     // The number of bytes fed since the start of the input.
     [[nodiscard]] std::uint64_t offset() const;
 
+    // The offset up to which the input is settled: every byte before it is
+    // decided, and every comment byte before it has been reported. The bytes
+    // from here to offset() are those the scanner keeps for the next chunk:
+    // a few at most by the classic rules; with a standard, as many as a
+    // decision waits on (see "Standards" above). A program that copies the
+    // input around its comments can copy up to here after each feed.
+    [[nodiscard]] std::uint64_t settled() const;
+
 private:
     class impl;
     std::unique_ptr<impl> impl_;

@@ -32,6 +32,7 @@ public:
     void feed(const char* data, std::size_t size);
     void finish();
     [[nodiscard]] std::uint64_t offset() const { return fed_; }
+    [[nodiscard]] std::uint64_t settled() const { return fed_ - carry_.size(); }
 
 private:
     enum class state : std::uint8_t { code, block_comment, line_comment, literal, raw_string, bad_raw_string };

@@ -227,9 +227,10 @@ public:
 
     // Scans the next bytes of the input, of any size (empty is allowed), and
     // reports every piece of comment they settle. A few bytes at the end of a
-    // chunk (at most five: an undecided "/", "??" or escape) may wait for the
-    // next chunk to settle what they are; the scanner keeps a copy of them, so
-    // the chunk may change or go once feed returns.
+    // chunk (by the classic rules at most five: an undecided "/", "??" or
+    // escape; with a standard, see settled()) may wait for the next chunk to
+    // settle what they are; the scanner keeps a copy of them, so the chunk may
+    // change or go once feed returns.
     void feed(std::string_view chunk);
 
     // Ends the input: settles the bytes still waiting, and reports the end of

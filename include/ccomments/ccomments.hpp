@@ -228,9 +228,10 @@ public:
 
     // Scans the next bytes of the input, of any size (empty is allowed), and
     // reports every piece of comment they settle. A few bytes at the end of a
-    // chunk (at most five: an undecided "/", "??" or escape) may wait for the
-    // next chunk to settle what they are; the scanner keeps a copy of them, so
-    // the chunk may change or go once feed returns.
+    // chunk (by the classic rules at most five: an undecided "/", "??" or
+    // escape; with a standard, see settled()) may wait for the next chunk to
+    // settle what they are; the scanner keeps a copy of them, so the chunk may
+    // change or go once feed returns.
     void feed(std::string_view chunk);
 
     // Ends the input: settles the bytes still waiting, and reports the end of
@@ -241,6 +242,14 @@ public:
 
     // The number of bytes fed since the start of the input.
     [[nodiscard]] std::uint64_t offset() const;
+
+    // The offset up to which the input is settled: every byte before it is
+    // decided, and every comment byte before it has been reported. The bytes
+    // from here to offset() are those the scanner keeps for the next chunk:
+    // a few at most by the classic rules; with a standard, as many as a
+    // decision waits on (see "Standards" above). A program that copies the
+    // input around its comments can copy up to here after each feed.
+    [[nodiscard]] std::uint64_t settled() const;
 
 private:
     class impl;

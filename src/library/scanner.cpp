@@ -31,6 +31,7 @@ public:
     virtual void feed(const char* data, std::size_t size) = 0;
     virtual void finish() = 0;
     [[nodiscard]] virtual std::uint64_t offset() const = 0;
+    [[nodiscard]] virtual std::uint64_t settled() const = 0;
 
     static std::unique_ptr<impl> make(scan_kernel kernel, comment_handler& handler, scanner_options options);
 
@@ -48,6 +49,7 @@ public:
     void feed(const char* data, std::size_t size) override { form_.feed(data, size); }
     void finish() override { form_.finish(); }
     [[nodiscard]] std::uint64_t offset() const override { return form_.offset(); }
+    [[nodiscard]] std::uint64_t settled() const override { return form_.settled(); }
 
 private:
     Form form_;
@@ -121,5 +123,7 @@ void scanner::feed(std::string_view chunk) { impl_->feed(chunk.data(), chunk.siz
 void scanner::finish() { impl_->finish(); }
 
 std::uint64_t scanner::offset() const { return impl_->offset(); }
+
+std::uint64_t scanner::settled() const { return impl_->settled(); }
 
 }  // namespace ccomments

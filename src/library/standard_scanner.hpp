@@ -40,6 +40,7 @@ public:
     void feed(const char* data, std::size_t size);
     void finish();
     [[nodiscard]] std::uint64_t offset() const { return fed_; }
+    [[nodiscard]] std::uint64_t settled() const { return fed_ - carry_.size(); }
 
     // The searches the scanner makes, in one instruction set: for each state,
     // the first byte that may change it, or the end.

@@ -58,7 +58,7 @@ constexpr std::string_view help_text =
     "--std, backslash-newline joins lines everywhere; trigraphs count up to C17\n"
     "and C++14; digit separators (0x1'0000) from C++14 and C23; raw strings from\n"
     "C++11; header names after #include are not scanned; a literal ends at the\n"
-    "end of its line.\n"
+    "end of its line. Every output follows --std, --strip included.\n"
     "\n"
     "Examples:\n"
     "  ccomments < input.c > comments.txt\n"
@@ -127,11 +127,6 @@ std::string complaint_about(char* const* argv) {
 // Pairs of settings that ask for two outputs at once; the complaint, or
 // nothing when they fit together.
 std::optional<std::string> conflict_in(const settings& chosen) {
-    // The stripped copy trusts the classic scanner to settle every byte but
-    // the last few of a block; a standard's scanner can hold back a line.
-    if (chosen.format == output_format::strip && chosen.standard != language_standard::classic) {
-        return "'--std' cannot be combined with '--strip'";
-    }
     if (chosen.format == output_format::comments) {
         return std::nullopt;
     }

@@ -186,9 +186,10 @@ private:
 };
 
 // --strip: the input again, each comment byte but LF written as a space. The
-// bytes between comments are copied from the block being scanned; the last
-// few bytes of a block, which the scanner may not have settled yet (a "/"
-// that the next block could make a comment), wait in `held_` until it has.
+// bytes between comments are copied from the block being scanned; the bytes
+// at a block's end that the scanner has not settled yet (a "/" that the next
+// block could make a comment; with a standard, as much as a splice after a
+// long run of spaces or a header name needs) wait in `held_` until it has.
 class strip_writer final : public comment_handler {
 public:
     explicit strip_writer(text_output& output) : output_(output) { spaces_.fill(' '); }
@@ -209,16 +210,14 @@ public:
         written_ = piece_offset_;
     }
 
-    // After a block: writes what the scanner has settled, holds the rest.
-    void settle() {
+    // After a block: writes the input up to `settled`, where the scanner's
+    // decisions have come, and holds the bytes from there to the block's end.
+    void settle(std::uint64_t settled) {
+        copy_through(settled);
         const std::uint64_t end = block_offset_ + block_.size();
-        copy_through(std::max(written_, end > unsettled_bytes ? end - unsettled_bytes : 0));
-        std::array<char, unsettled_bytes> kept{};
-        const auto count = static_cast<std::size_t>(end - written_);
-        for (std::size_t i = 0; i < count; ++i) {
-            kept[i] = byte_at(written_ + i);
-        }
-        held_ = kept;
+        held_.erase(0, static_cast<std::size_t>(std::min(written_, block_offset_) - held_offset_));
+        const std::uint64_t from = std::max(written_, block_offset_);
+        held_.append(block_.data() + (from - block_offset_), static_cast<std::size_t>(end - from));
         held_offset_ = written_;
         block_ = {};
         block_offset_ = end;
@@ -227,20 +226,13 @@ public:
     // After the input's end, and its last comment: writes the rest.
     void end() {
         copy_through(block_offset_);
+        held_.clear();
         written_ = 0;
         held_offset_ = 0;
         block_offset_ = 0;
     }
 
 private:
-    // The scanner keeps at most five bytes of a block undecided.
-    static constexpr std::size_t unsettled_bytes = 8;
-
-    [[nodiscard]] char byte_at(std::uint64_t offset) const {
-        return offset < block_offset_ ? held_[static_cast<std::size_t>(offset - held_offset_)]
-                                      : block_[static_cast<std::size_t>(offset - block_offset_)];
-    }
-
     // Writes the input unchanged from where writing stopped up to `offset`.
     void copy_through(std::uint64_t offset) {
         if (written_ < block_offset_ && written_ < offset) {
@@ -272,7 +264,7 @@ private:
     std::array<char, 256> spaces_{};
     std::string_view block_;
     std::uint64_t block_offset_ = 0;
-    std::array<char, unsettled_bytes> held_{};
+    std::string held_;  // the input from held_offset_ up to block_offset_
     std::uint64_t held_offset_ = 0;
     std::uint64_t written_ = 0;  // every byte before this offset is out
     std::uint64_t piece_offset_ = 0;
@@ -280,8 +272,8 @@ private:
 
 class strip_format final : public input_format {
 public:
-    explicit strip_format(text_output& output)
-        : writer_(output), scanner_(writer_), block_(make_byte_buffer(read_block_size)) {}
+    strip_format(text_output& output, language_standard standard)
+        : writer_(output), scanner_(writer_, {.standard = standard}), block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view /*name*/) override {
         for (;;) {
@@ -293,7 +285,7 @@ public:
             }
             writer_.take_block({block_.get(), count}, scanner_.offset());
             scanner_.feed({block_.get(), count});
-            writer_.settle();
+            writer_.settle(scanner_.settled());
         }
     }
 
@@ -308,7 +300,7 @@ private:
 std::unique_ptr<input_format> make_format(const settings& chosen, text_output& output) {
     switch (chosen.format) {
     case output_format::json: return std::make_unique<json_format>(output, chosen.standard);
-    case output_format::strip: return std::make_unique<strip_format>(output);
+    case output_format::strip: return std::make_unique<strip_format>(output, chosen.standard);
     case output_format::comments: break;
     }
     if (chosen.line_numbers || chosen.file_names) {

@@ -4,6 +4,7 @@
 // checked on the way. Shared by the library tests and the scanner fuzz target.
 
 #include <ccomments/ccomments.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -89,6 +90,8 @@ public:
         }
         comment_record& record = records.back();
         record.text.append(piece.text);
+        reported_bytes += piece.text.size();
+        reported_end = record.offset + record.text.size();
         if (piece.last) {
             record.closed = piece.closed;
             open_ = false;
@@ -107,6 +110,8 @@ public:
 
     std::vector<comment_record> records;
     std::string faults;
+    std::uint64_t reported_bytes = 0;  // of every piece so far
+    std::uint64_t reported_end = 0;    // the offset past the last piece
 
 private:
     bool classic_;
@@ -157,21 +162,68 @@ inline scan_result standard_reference_records(const std::string& bytes, language
     return finished(collector);
 }
 
-// The block scanner fed `bytes` directly, in chunks of the given sizes taken
-// in turn (all at once when there are none).
+// What a scanner told after a feed: the input fed and settled, and the
+// comment bytes it had reported by then.
+struct feed_mark {
+    std::uint64_t offset = 0;
+    std::uint64_t settled = 0;
+    std::uint64_t reported_bytes = 0;
+    std::uint64_t reported_end = 0;
+};
+
+// The comment bytes of `records` before `offset`.
+inline std::uint64_t comment_bytes_before(const std::vector<comment_record>& records, std::uint64_t offset) {
+    std::uint64_t count = 0;
+    for (const comment_record& record : records) {
+        if (record.offset < offset) {
+            count += std::min<std::uint64_t>(record.text.size(), offset - record.offset);
+        }
+    }
+    return count;
+}
+
+// The faults of settled() in `marks`, the whole comments known: it never goes
+// back or past the input fed, every comment byte before it has been
+// reported, and none after it; by the classic rules at most five bytes wait.
+inline std::string settled_faults(const std::vector<feed_mark>& marks, const std::vector<comment_record>& records,
+                                  bool classic) {
+    std::uint64_t previous = 0;
+    for (const feed_mark& mark : marks) {
+        if (mark.settled < previous || mark.settled > mark.offset || (classic && mark.offset - mark.settled > 5)) {
+            return "settled() at " + std::to_string(mark.settled) + " after " + std::to_string(mark.offset) +
+                   " bytes; ";
+        }
+        if (mark.reported_end > mark.settled ||
+            mark.reported_bytes != comment_bytes_before(records, mark.settled)) {
+            return "comment bytes reported before settled() at " + std::to_string(mark.settled) + " are not all "
+                   "of them; ";
+        }
+        previous = mark.settled;
+    }
+    return "";
+}
+
+// The library's scanner fed `bytes` directly, in chunks of the given sizes
+// taken in turn (all at once when there are none), with settled() checked
+// after each chunk.
 inline scan_result fed_records(std::string_view bytes, const std::vector<std::size_t>& chunk_sizes = {},
                                bool track_lines = true, language_standard standard = language_standard::classic) {
-    record_collector collector(standard == language_standard::classic);
+    const bool classic = standard == language_standard::classic;
+    record_collector collector(classic);
     scanner scan(collector, {.track_lines = track_lines, .standard = standard});
+    std::vector<feed_mark> marks;
     std::size_t next = 0;
     while (!bytes.empty()) {
         const std::size_t size = chunk_sizes.empty() ? bytes.size() : chunk_sizes[next++ % chunk_sizes.size()];
         const std::string_view chunk = bytes.substr(0, size);
         scan.feed(chunk);
         bytes.remove_prefix(chunk.size());
+        marks.push_back({scan.offset(), scan.settled(), collector.reported_bytes, collector.reported_end});
     }
     scan.finish();
-    return finished(collector);
+    scan_result result = finished(collector);
+    result.faults += settled_faults(marks, result.records, classic);
+    return result;
 }
 
 // The same records with lines as a scanner that does not track them gives.

@@ -8,9 +8,16 @@ is parsed with Python's json module and each base64 field decoded; every
 object must give a comment's exact bytes at its offset, line and column in
 its file; the plain, -Hn and --strip outputs must follow from those comments.
 Prints each fault and exits 1 if there was one.
+
+Usage: check_formats.py [--splices [--trigraphs]] LIST
+With --splices (the outputs of a --std run), a comment's kind and closing
+are read from its text with its line splices undone: a backslash, optional
+spaces, tabs, form feeds or vertical tabs, then LF or CR LF; with
+--trigraphs, "??/" is a backslash there too.
 """
 import base64
 import json
+import re
 import sys
 
 faults = []
@@ -53,6 +60,14 @@ def read(path):
         return f.read()
 
 
+def spliced(text):
+    """TEXT with its line splices undone, as the options ask."""
+    if not splices:
+        return text
+    backslash = rb"(?:\\|\?\?/)" if trigraphs else rb"\\"
+    return re.sub(backslash + rb"[ \t\f\v]*\r?\n", b"", text)
+
+
 def check(list_path):
     names = read(list_path).split(b"\0")[:-1]
     files = {name: read(name) for name in names}
@@ -71,8 +86,9 @@ def check(list_path):
             fault(f"line {number}: no file {name!r}")
             continue
         data, offset = files[name], obj["offset"]
-        kind = "block" if text.startswith(b"/*") else "line"
-        closed = text.endswith(b"\n") if kind == "line" else len(text) >= 4 and text.endswith(b"*/")
+        logical = spliced(text)
+        kind = "block" if logical.startswith(b"/*") else "line"
+        closed = logical.endswith(b"\n") if kind == "line" else len(logical) >= 4 and logical.endswith(b"*/")
         line_start = data.rfind(b"\n", 0, offset) + 1
         facts = {
             "text": data[offset : offset + len(text)] == text,
@@ -110,7 +126,12 @@ def check(list_path):
             fault(f"{path} differs from the comments in json.out")
 
 
-check(sys.argv[1])
+options = sys.argv[1:-1]
+if not set(options) <= {"--splices", "--trigraphs"}:
+    sys.exit(f"usage: {sys.argv[0]} [--splices [--trigraphs]] LIST")
+splices = "--splices" in options
+trigraphs = "--trigraphs" in options
+check(sys.argv[-1])
 for message in faults:
     print(message)
 sys.exit(1 if faults else 0)

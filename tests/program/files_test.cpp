@@ -16,6 +16,7 @@
 
 #include "comment_cases.hpp"
 #include "process.hpp"
+#include "program/extract.hpp"
 
 namespace ccomments::testing {
 namespace {
@@ -176,6 +177,32 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("$1" --strip a.c)", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}),
     case_name);
 
+// Spaces after a backslash, over more than two of the program's read blocks:
+// a standard's scanner holds the splice undecided from block to block.
+const std::string long_spaces(2 * read_block_size + 3, ' ');
+
+// By a standard's rules, where they differ from the classic ones.
+INSTANTIATE_TEST_SUITE_P(
+    StripStandard, Files,
+    ::testing::Values(
+        files_case{"spliced_line_comment", {{"a.c", "a // b\\\nc\nd"}}, R"("$1" --std=c++20 --strip a.c)",
+                   "a      \n \nd"},
+        files_case{"block_comment_opened_over_a_splice", {{"a.c", "a /\\\n* b */ c"}},
+                   R"("$1" --std=c++20 --strip a.c)", "a   \n       c"},
+        files_case{"digit_separator", {{"a.c", "n = 0x1'0 // c\nm"}}, R"("$1" --std=c++20 --strip a.c)",
+                   "n = 0x1'0     \nm"},
+        files_case{"raw_string", {{"a.c", R"x(s = R"(/* */ //)"; // c)x" "\nt"}},
+                   R"("$1" --std=c++20 --strip a.c)", R"x(s = R"(/* */ //)";     )x" "\nt"},
+        files_case{"header_name", {{"a.c", "#include <a//b>\n/* c */"}}, R"("$1" --std=c++20 --strip a.c)",
+                   "#include <a//b>\n       "},
+        files_case{"splice_after_long_spaces", {{"a.c", "x \\" + long_spaces + "\n/* c */ y"}},
+                   R"("$1" --std=c++20 --strip a.c)", "x \\" + long_spaces + "\n        y"},
+        files_case{"comment_opened_over_long_spaces", {{"a.c", "/\\" + long_spaces + "\n* c */ y"}},
+                   R"("$1" --std=c++20 --strip a.c)", "  " + long_spaces + "\n       y"},
+        files_case{"line_comment_spliced_after_long_spaces", {{"a.c", "// a \\" + long_spaces + "\nb\nc"}},
+                   R"("$1" --std=c++20 --strip a.c)", "      " + long_spaces + "\n \nc"}),
+    case_name);
+
 // A list as GNU wc reads --files0-from.
 const file_list listed = {{"a.c", "/* a */"}, {"b.c", "// b\n"}, {"list", "a.c\0b.c\0"s}};
 
@@ -265,31 +292,65 @@ TEST(Permissions, UnreadableFileAndFolderReportedAndTheRestRead) {
     EXPECT_EQ(result.status, 1);
 }
 
+// Writes `listed` to the folder, each file named in "list", and the
+// program's plain, -Hn, --json and --strip outputs over them, each with
+// `options`, and checks those against the files (check_formats.py, given
+// `checks`): the JSON parsed back, and the other outputs worked out from it.
+process_result check_formats(const folder& files, const file_list& listed, const std::string& options,
+                             const std::string& checks) {
+    std::string list;
+    for (const auto& [name, bytes] : listed) {
+        files.write(name, bytes);
+        list += name + '\0';
+    }
+    files.write("list", list);
+    const std::string program = "\"$1\" " + options + " --files0-from=list";
+    return files.run(program + " > plain.out && " + program + " -Hn > located.out && " + program +
+                     " --json > json.out && " + program + " --strip > strip.out && python3 '" CCOMMENTS_FORMAT_CHECKER
+                     "' " +
+                     checks + " list");
+}
+
 // Every case of the comment table as a file of its own, and one whose name
-// and comment are not UTF-8: the JSON parsed back, and the plain, -Hn and
-// --strip outputs checked against it and the files (check_formats.py).
+// and comment are not UTF-8.
 TEST(FileFormats, AgreeWithTheFilesForEveryTableCase) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's offsets";
     }
-    const folder files;
-    std::string list;
-    const auto add = [&](const std::string& name, const std::string& bytes) {
-        files.write(name, bytes);
-        list += name + '\0';
-    };
+    file_list listed;
     for (const comment_case& test_case : comment_cases()) {
-        add(std::string(test_case.name) + ".c", test_case.input);
+        listed.emplace_back(std::string(test_case.name) + ".c", test_case.input);
     }
-    add("\xff\xfe name.c", "x /* \xff */ // \xc3\xa9\r\n\"\\\"\" /* \x01\x1f\x7f \xc2\x9b */");
-    files.write("list", list);
-    const process_result result = files.run(
-        "\"$1\" --files0-from=list > plain.out && \"$1\" -Hn --files0-from=list > located.out && "
-        "\"$1\" --json --files0-from=list > json.out && \"$1\" --strip --files0-from=list > strip.out && "
-        "python3 '" CCOMMENTS_FORMAT_CHECKER "' list");
+    listed.emplace_back("\xff\xfe name.c", "x /* \xff */ // \xc3\xa9\r\n\"\\\"\" /* \x01\x1f\x7f \xc2\x9b */");
+    const process_result result = check_formats(folder(), listed, "", "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
+}
+
+// The same in standards with trigraphs, raw strings and digit separators in
+// their mix, over every case of the standards' table and splices that wait
+// over read blocks: the stripped copy is each file with the comments of the
+// JSON output blanked, whatever the scanner held back.
+TEST(FileFormats, AgreeWithTheFilesInEachStandard) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's offsets";
+    }
+    file_list listed;
+    for (const standard_case& test_case : standard_cases()) {
+        listed.emplace_back(std::string(test_case.name) + ".c", test_case.input);
+    }
+    listed.emplace_back("long_splices.c",
+                        "x \\" + long_spaces + "\n/\\" + long_spaces + "\n* a */ // b ??/" + long_spaces + "\nc\n");
+    const folder files;
+    for (const auto& [standard, checks] : {std::pair{"--std=c17", "--splices --trigraphs"},
+                                           std::pair{"--std=c++14", "--splices --trigraphs"},
+                                           std::pair{"--std=c++20", "--splices"}}) {
+        const process_result result = check_formats(files, listed, standard, checks);
+        EXPECT_EQ(result.out, "") << standard;
+        EXPECT_EQ(result.err, "") << standard;
+        EXPECT_EQ(result.status, 0) << standard;
+    }
 }
 
 // A FIFO is read to its end, opened once (with -r too, which looks whether

@@ -28,25 +28,35 @@ std::string run_format(const settings& chosen, const std::string& input, const s
 }
 
 // The input with every byte of every comment but LF made a space, worked
-// out from the library's whole comments.
-std::string stripped(const std::string& input) {
-    std::string result = input;
-    for (const comment& found : find_comments(input)) {
-        for (std::size_t at = found.start.offset; at < found.start.offset + found.text.size(); ++at) {
-            if (result[at] != '\n') {
-                result[at] = ' ';
+// out from the comments the library's scanner finds in the whole input.
+std::string stripped(const std::string& input, language_standard standard = language_standard::classic) {
+    struct blanker final : comment_handler {
+        std::string text;
+        std::size_t at = 0;
+        void on_piece(const comment_piece& piece) override {
+            if (piece.first) {
+                at = static_cast<std::size_t>(piece.start.offset);
+            }
+            for (std::size_t end = at + piece.text.size(); at < end; ++at) {
+                if (text[at] != '\n') {
+                    text[at] = ' ';
+                }
             }
         }
-    }
-    return result;
+    } blanked;
+    blanked.text = input;
+    scanner scan(blanked, {.standard = standard});
+    scan.feed(input);
+    scan.finish();
+    return blanked.text;
 }
 
-// Each case behind padding of 0 to 9 bytes and a comment over lines, so
+// Each input behind padding of 0 to 9 bytes and a comment over lines, so
 // that the chunk edges meet every byte of it.
-std::vector<std::string> inputs_of(const comment_case& test_case) {
+std::vector<std::string> inputs_of(const std::string& input) {
     std::vector<std::string> inputs;
     for (std::size_t padding = 0; padding < 10; ++padding) {
-        inputs.push_back(std::string(padding, 'x') + " /* a\nb */ " + test_case.input);
+        inputs.push_back(std::string(padding, 'x') + " /* a\nb */ " + input);
     }
     return inputs;
 }
@@ -58,7 +68,7 @@ class Formats : public ::testing::TestWithParam<comment_case> {};
 TEST_P(Formats, StripBlanksEachCommentWhereverTheReadsFall) {
     settings chosen;
     chosen.format = output_format::strip;
-    for (const std::string& input : inputs_of(GetParam())) {
+    for (const std::string& input : inputs_of(GetParam().input)) {
         for (const auto& chunks : chunkings) {
             ASSERT_EQ(run_format(chosen, input, chunks), stripped(input)) << "chunks of " << chunks[0];
         }
@@ -71,7 +81,7 @@ TEST_P(Formats, JsonAndPlacesDoNotDependOnTheReads) {
     settings located;
     located.line_numbers = true;
     located.file_names = true;
-    for (const std::string& input : inputs_of(GetParam())) {
+    for (const std::string& input : inputs_of(GetParam().input)) {
         const std::string whole_json = run_format(json, input, {});
         const std::string whole_located = run_format(located, input, {});
         for (const auto& chunks : chunkings) {
@@ -83,6 +93,45 @@ TEST_P(Formats, JsonAndPlacesDoNotDependOnTheReads) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Formats, ::testing::ValuesIn(comment_cases()),
                          [](const ::testing::TestParamInfo<comment_case>& info) { return std::string(info.param.name); });
+
+// A standard's scanner can hold back more than a few bytes (a header name
+// waits for its line's end): the stripped copy holds them as long.
+class StandardFormats : public ::testing::TestWithParam<standard_case> {};
+
+TEST_P(StandardFormats, StripBlanksEachCommentWhereverTheReadsFall) {
+    for (const char* name : {"c17", "c++14", "c++20"}) {
+        settings chosen;
+        chosen.format = output_format::strip;
+        chosen.standard = *parse_language_standard(name);
+        for (const std::string& input : inputs_of(GetParam().input)) {
+            const std::string expected = stripped(input, chosen.standard);
+            for (const auto& chunks : chunkings) {
+                ASSERT_EQ(run_format(chosen, input, chunks), expected) << name << ", chunks of " << chunks[0];
+            }
+        }
+    }
+}
+
+// Comments that begin well after the first byte the scanner holds back: the
+// bytes before them must not be written twice, nor the comment left whole.
+TEST(StandardStrip, WaitsForTheScannersDecisions) {
+    settings chosen;
+    chosen.format = output_format::strip;
+    chosen.standard = language_standard::cxx20;
+    const std::string spaces(40, ' ');
+    for (const std::string& input : {"#include <a" + spaces + "// b\n/* c */", "/\\" + spaces + "\n* a */ b",
+                                     "x \\" + spaces + "\n// a \\" + spaces + "\nb\nc"}) {
+        const std::string expected = stripped(input, chosen.standard);
+        for (const auto& chunks : chunkings) {
+            ASSERT_EQ(run_format(chosen, input, chunks), expected) << "chunks of " << chunks[0];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, StandardFormats, ::testing::ValuesIn(standard_cases()),
+                         [](const ::testing::TestParamInfo<standard_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace ccomments::testing

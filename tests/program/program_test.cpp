@@ -188,9 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "invalid argument 'c++21' for '--std'\n"
                           "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 c++23,\n"
                           "their aliases and gnu forms (see --help), and classic.",
-                          2},
-        command_line_case{"standard_and_strip", "--std=c++20 --strip a.c", "",
-                          "'--std' cannot be combined with '--strip'", 2}),
+                          2}),
     [](const ::testing::TestParamInfo<command_line_case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpSaysHowToUseTheProgram) {

@@ -1,3 +1,6 @@
+// The program's arguments in UTF-8: argv on POSIX systems, the UTF-16
+// command line converted on Windows (see arguments.hpp).
+
 #include "arguments.hpp"
 
 #ifdef _WIN32

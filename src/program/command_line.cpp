@@ -1,3 +1,6 @@
+// Reading the command line with getopt_long into the settings the program
+// runs with, and the --help and --version texts (see command_line.hpp).
+
 #include "command_line.hpp"
 
 #include <getopt.h>

@@ -1,3 +1,6 @@
+// UTF-8 validation, JSON string escapes and base64, as the messages and the
+// JSON output need them (see encoding.hpp).
+
 #include "encoding.hpp"
 
 #include <array>

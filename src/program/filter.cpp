@@ -1,3 +1,6 @@
+// The filter over the process's standard streams: wiring, error messages
+// and exit status (see filter.hpp).
+
 #include "filter.hpp"
 
 #include "os_io.hpp"

@@ -1,3 +1,7 @@
+// The output formats: the classic comments, -n and -H, --json and --strip,
+// each a handler of the library's scanner or the program's own extractor
+// (see formats.hpp).
+
 #include "formats.hpp"
 
 #include <ccomments/ccomments.hpp>

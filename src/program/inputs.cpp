@@ -1,3 +1,6 @@
+// Named inputs: FILE operands, --files0-from lists and the -r walk, each
+// read and scanned on its own into one output (see inputs.hpp).
+
 #include "inputs.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Quoting names and arguments for messages on standard error, so that no
+// byte of them acts on a terminal (see quote.hpp).
+
 #include "quote.hpp"
 
 #include "encoding.hpp"

@@ -1,3 +1,6 @@
+// The text-mode stream layer: reading and writing with the text conventions
+// of the platform (see text_stream.hpp).
+
 #include "text_stream.hpp"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The source character reader of the byte-at-a-time reference: a window of
+// three characters over the input (see reader.hpp).
+
 #include "reader.hpp"
 
 #include "library/trigraph.hpp"

@@ -114,12 +114,8 @@ void standard_scanner::feed(const char* data, std::size_t size) {
     if (size == 0) {
         return;
     }
-    if (!carry_.empty() && carry_.size() + size < retry_size_) {
-        // Kept bytes that could not be settled wait for as many again before
-        // the next try, so that a long undecided run (a "/" and a long run of
-        // splices) costs time in proportion to its length.
-        carry_.append(data, size);
-        fed_ += size;
+    if (retry_size_ != 0) {
+        feed_long_carry(data, size);
         return;
     }
     const char* resume = data;
@@ -142,7 +138,7 @@ void standard_scanner::feed(const char* data, std::size_t size) {
             }
             if (taken == size) {
                 carry_.assign(stop, stitch_end);
-                retry_size_ = 2 * carry_.size();
+                retry_size_ = retry_factor * carry_.size();
                 fed_ += size;
                 return;
             }
@@ -155,6 +151,23 @@ void standard_scanner::feed(const char* data, std::size_t size) {
     count_lines_through(stop);
     fed_ += size;
     carry_.assign(stop, end);
+}
+
+// Kept bytes that could not be settled with a whole chunk behind them (a "/"
+// and a long run of splices): the next chunks join them, and they are
+// scanned again, in place, only once they have grown a few times over, so
+// that a long undecided run costs time in proportion to its length.
+void standard_scanner::feed_long_carry(const char* data, std::size_t size) {
+    carry_.append(data, size);
+    fed_ += size;
+    if (carry_.size() < retry_size_) {
+        return;
+    }
+    const char* const begin = carry_.data();
+    const char* const stop = scan(begin, begin + carry_.size(), fed_ - carry_.size(), false);
+    count_lines_through(stop);
+    carry_.erase(0, static_cast<std::size_t>(stop - begin));
+    retry_size_ = stop == begin ? retry_factor * carry_.size() : 0;
 }
 
 void standard_scanner::finish() {
@@ -241,6 +254,10 @@ std::size_t standard_scanner::splice_size(const char* p) const {
 standard_scanner::logical_char standard_scanner::read(const char* p) const {
     std::size_t size = 0;
     for (;;) {
+        // The usual splice, a backslash and LF, at once.
+        while (static_cast<std::size_t>(end_ - p) - size >= 2 && p[size] == '\\' && p[size + 1] == '\n') {
+            size += 2;
+        }
         if (p + size == end_) {
             return at_end_ ? logical_char{end_of_input, size} : logical_char{need_more, 0};
         }
@@ -310,6 +327,9 @@ bool standard_scanner::run_code(const char*& p) {
             return step::waiting;
         }
         p += splice;
+        while (end_ - p >= 2 && p[0] == '\\' && p[1] == '\n') {
+            p += 2;  // the usual splices that follow, at once
+        }
         return step::taken;
     }
     const logical_char next = read_plain(p);

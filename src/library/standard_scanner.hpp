@@ -73,6 +73,7 @@ private:
     };
     static constexpr std::size_t undecided = ~std::size_t{0};
 
+    void feed_long_carry(const char* data, std::size_t size);
     const char* scan(const char* begin, const char* end, std::uint64_t base, bool at_end);
 
     // The size of the splice at p, 0 when there is none, or `undecided`.
@@ -178,7 +179,9 @@ private:
 
     std::uint64_t fed_ = 0;
     std::string carry_;
-    std::size_t retry_size_ = 0;  // kept bytes that could not be settled: the size to try again at
+    // Kept bytes that could not be settled: the size to try again at, or 0.
+    static constexpr std::size_t retry_factor = 4;
+    std::size_t retry_size_ = 0;
     std::string stitch_;
 };
 

@@ -110,19 +110,23 @@ hard_input star_slash '*/'
 hard_input trigraph_backslash '"??/"'
 hard_input question_slash '?/'
 hard_input code_char "a'a'"
-for name in question char string block line slash star_slash trigraph_backslash question_slash code_char; do
-    input=$work/hard-$name.c
-    hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/hard-$name.json" \
-        -n ccomments "sh -c '$program < $input > /dev/null'" \
-        -n reference "sh -c '$reference < $input > /dev/null'" >/dev/null
-    python3 - "$work/hard-$name.json" "$name" "$(stat -c %s "$input")" <<'PY'
+against_reference() {  # name [option]: user time on hard-NAME.c, the program's against the reference's
+    local name=$1 option=${2:-}
+    local input=$work/hard-$name.c label="$name${option:+ $option}"
+    hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/hard.json" \
+        -n ccomments "sh -c '$program $option < $input > /dev/null'" \
+        -n reference "sh -c '$reference $option < $input > /dev/null'" >/dev/null
+    python3 - "$work/hard.json" "$label" "$(stat -c %s "$input")" <<'PY'
 import json, sys
 results = {r["command"]: r["user"] for r in json.load(open(sys.argv[1]))["results"]}
 size = int(sys.argv[3])
-print(f"{sys.argv[2]:20} ccomments {size / results['ccomments'] / 1e6:8.0f} MB/s user, "
+print(f"{sys.argv[2]:30} ccomments {size / results['ccomments'] / 1e6:8.0f} MB/s user, "
       f"reference {size / results['reference'] / 1e6:6.0f} MB/s, reference / ccomments = "
-      f"{results['reference'] / results['ccomments']:.1f}")
+      f"{results['reference'] / results['ccomments']:.1f}  (target >= 1.0)")
 PY
+}
+for name in question char string block line slash star_slash trigraph_backslash question_slash code_char; do
+    against_reference "$name"
 done
 
 echo "== language standards: instructions per byte and time to /dev/null against the classic rules"
@@ -157,19 +161,8 @@ hard_input backslash '\\'
 hard_input hash '#'
 for name in separator separators raw splice splices trigraph_splice include has_include less backslash hash question \
     char string line block; do
-    input=$work/hard-$name.c
     for standard in c17 c++20; do
-        hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/hard-$name-$standard.json" \
-            -n ccomments "sh -c '$program --std=$standard < $input > /dev/null'" \
-            -n reference "sh -c '$reference --std=$standard < $input > /dev/null'" >/dev/null
-        python3 - "$work/hard-$name-$standard.json" "$name $standard" "$(stat -c %s "$input")" <<'PY'
-import json, sys
-results = {r["command"]: r["user"] for r in json.load(open(sys.argv[1]))["results"]}
-size = int(sys.argv[3])
-print(f"{sys.argv[2]:24} ccomments {size / results['ccomments'] / 1e6:8.0f} MB/s user, "
-      f"reference {size / results['reference'] / 1e6:6.0f} MB/s, reference / ccomments = "
-      f"{results['reference'] / results['ccomments']:.1f}  (target >= 1.0)")
-PY
+        against_reference "$name" "--std=$standard"
     done
 done
 

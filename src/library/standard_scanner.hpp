@@ -12,13 +12,16 @@
 // there, every character is read through `read`, which folds line splices and
 // trigraphs in, as a compiler's lexer does, until the text is plain again.
 // Comments, literals and raw strings are searched in bulk for the few bytes
-// that can end them. Each
-// step decides from the bytes it needs and changes nothing until it has them:
-// where they run past the chunk, scanning stops before the step, and the
-// bytes from there are kept and scanned again, with the next chunk's first
-// bytes behind them. A step needs a few bytes, except after a backslash
-// followed by a long run of spaces, and after "#include <", which needs the
-// rest of its line.
+// that can end them.
+//
+// Each step decides from the bytes it needs and changes nothing until it has
+// them: where they run past the chunk, scanning stops before the step, and
+// the bytes from there are kept and scanned again, with the next chunk's
+// first bytes behind them. A step needs a few bytes, except after a backslash
+// followed by a long run of spaces, after a "/" followed by a run of splices,
+// which needs the character after them, and after "#include <", which needs
+// the rest of its line. Kept bytes that a whole chunk did not settle are
+// scanned again only once they have grown a few times over.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 

@@ -46,7 +46,7 @@ constexpr std::array<bool, 256> word_bytes = [] {
 }();
 
 // White space that leaves a line's start as it was: all but the line end.
-constexpr bool is_blank(char ch) {
+constexpr bool is_blank(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v' || ch == '\r' || ch == '\0';
 }
 
@@ -254,10 +254,7 @@ std::size_t standard_scanner::splice_size(const char* p) const {
 standard_scanner::logical_char standard_scanner::read(const char* p) const {
     std::size_t size = 0;
     for (;;) {
-        // The usual splice, a backslash and LF, at once.
-        while (static_cast<std::size_t>(end_ - p) - size >= 2 && p[size] == '\\' && p[size + 1] == '\n') {
-            size += 2;
-        }
+        size = static_cast<std::size_t>(past_line_feed_splices(p + size) - p);
         if (p + size == end_) {
             return at_end_ ? logical_char{end_of_input, size} : logical_char{need_more, 0};
         }
@@ -283,6 +280,15 @@ standard_scanner::logical_char standard_scanner::read(const char* p) const {
         }
     }
     return {static_cast<unsigned char>(*first), size + 1};
+}
+
+// Past the run of the usual splices, a backslash and LF each, that begins at
+// p: they are taken at once.
+const char* standard_scanner::past_line_feed_splices(const char* p) const {
+    while (end_ - p >= 2 && p[0] == '\\' && p[1] == '\n') {
+        p += 2;
+    }
+    return p;
 }
 
 // Most bytes are neither a backslash nor a "?": themselves, as read.
@@ -326,10 +332,7 @@ bool standard_scanner::run_code(const char*& p) {
         if (splice == undecided) {
             return step::waiting;
         }
-        p += splice;
-        while (end_ - p >= 2 && p[0] == '\\' && p[1] == '\n') {
-            p += 2;  // the usual splices that follow, at once
-        }
+        p = past_line_feed_splices(p + splice);
         return step::taken;
     }
     const logical_char next = read_plain(p);
@@ -480,6 +483,12 @@ bool standard_scanner::number_goes_on(const char* begin, const char* q, bool& he
     const int ch = static_cast<unsigned char>(*q);
     const int previous = static_cast<unsigned char>(q[-1]);
     hexadecimal = hexadecimal || (q - begin == 1 && previous == '0' && (ch == 'x' || ch == 'X'));
+    return continues_number(previous, ch, hexadecimal);
+}
+
+// Whether `ch` goes on a number whose last character is `previous`: a
+// character of a pp-number, or the sign after an exponent's letter.
+bool standard_scanner::continues_number(int previous, int ch, bool hexadecimal) const {
     const bool exponent_sign =
         (ch == '+' || ch == '-') &&
         (previous == 'e' || previous == 'E' ||
@@ -552,12 +561,7 @@ standard_scanner::expecting standard_scanner::expecting_after(const char* run, c
 [[gnu::always_inline]] inline standard_scanner::step standard_scanner::step_in_number(const char*& p,
                                                                                       logical_char next) {
     const int ch = next.ch;
-    const int previous = previous_in_number_;
-    const bool exponent_sign =
-        (ch == '+' || ch == '-') &&
-        (previous == 'e' || previous == 'E' ||
-         ((previous == 'p' || previous == 'P') && (hexadecimal_ || rules_.any_number_takes_binary_exponent_sign)));
-    if (is_number_continue(ch) || exponent_sign) {
+    if (continues_number(previous_in_number_, ch, hexadecimal_)) {
         add_to_word(ch);
         p += next.size;
         // The rest of a run of digits and letters at once.
@@ -641,7 +645,7 @@ standard_scanner::expecting standard_scanner::expecting_after(const char* run, c
         }
         return true;
     }
-    if (!is_horizontal_space(ch) && ch != '\r' && ch != 0 && ch != '\n') {
+    if (!is_blank(ch) && ch != '\n') {
         return false;
     }
     if (ch == '\n') {

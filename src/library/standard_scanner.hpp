@@ -83,6 +83,7 @@ private:
     [[nodiscard]] std::size_t splice_size(const char* p) const;
     [[nodiscard]] logical_char read(const char* p) const;
     [[nodiscard]] logical_char read_plain(const char* p) const;
+    [[nodiscard]] const char* past_line_feed_splices(const char* p) const;
 
     // Each run goes on from p; true when it left its state with p past what
     // it took, false when it stopped at the end of the buffer or before bytes
@@ -98,6 +99,7 @@ private:
     };
     [[nodiscard]] word_before last_word(const char* run, const char* end) const;
     [[nodiscard]] bool number_goes_on(const char* begin, const char* q, bool& hexadecimal) const;
+    [[nodiscard]] bool continues_number(int previous, int ch, bool hexadecimal) const;
     [[nodiscard]] bool is_has_include_before(const char* run, const char* end) const;
     [[nodiscard]] static const char* blanks_before(const char* run, const char* at);
     [[nodiscard]] expecting expecting_after(const char* run, const char* end) const;

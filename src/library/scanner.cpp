@@ -1,16 +1,21 @@
 // The public scanner (include/ccomments/ccomments.hpp): the block scanner
-// (block_scanner.inc) compiled once for each instruction set this build has,
-// and the choice among them, made once from what the processor runs.
+// (block_scanner.inc) and the standard scanner (standard_scanner.inc)
+// compiled once for each instruction set this build has, and the choice
+// among them, made once from what the processor runs.
 
 #include <ccomments/ccomments.hpp>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "byte_search.hpp"
+#include "lexing_rules.hpp"
 #include "scan_kernel.hpp"
-#include "standard_scanner.hpp"
+#include "standard_lexing.hpp"
 #include "trigraph.hpp"
 
 namespace ccomments {
@@ -43,8 +48,7 @@ private:
 template <typename Form>
 class scanner::impl::holding final : public scanner::impl {
 public:
-    template <typename... Kernel>
-    holding(comment_handler& handler, scanner_options options, Kernel... kernel) : form_(handler, options, kernel...) {}
+    holding(comment_handler& handler, scanner_options options) : form_(handler, options) {}
 
     void feed(const char* data, std::size_t size) override { form_.feed(data, size); }
     void finish() override { form_.finish(); }
@@ -76,11 +80,12 @@ std::atomic<scan_kernel>& chosen_kernel() {
 
 std::unique_ptr<scanner::impl> scanner::impl::make(scan_kernel kernel, comment_handler& handler,
                                                    scanner_options options) {
-    if (options.standard != language_standard::classic) {
-        return std::make_unique<holding<standard_scanner>>(handler, options, kernel);
-    }
-    return with_block_scanner<comment_handler>(kernel, [&](auto form) -> std::unique_ptr<impl> {
-        return std::make_unique<holding<typename decltype(form)::type>>(handler, options);
+    return with_scanner_form(kernel, [&](auto form) -> std::unique_ptr<impl> {
+        using scanners = typename decltype(form)::type;
+        if (options.standard != language_standard::classic) {
+            return std::make_unique<holding<typename scanners::template standard<comment_handler>>>(handler, options);
+        }
+        return std::make_unique<holding<typename scanners::template block<comment_handler>>>(handler, options);
     });
 }
 

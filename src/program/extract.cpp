@@ -1,17 +1,22 @@
 // The program's comment extractor: the input read a block at a time and fed
-// to the library's block scanner, whose pieces a comment_writer writes to the output.
-// The program compiles the library's block scanner once more, with the writer
-// itself as its handler: writing a piece is then inlined into the scan, where
-// a call through the API's handler costs a measurable share of the whole run.
-// It runs the form of the scanner the library would choose.
+// to the library's scanners, whose pieces a comment_writer writes to the
+// output. The program compiles the library's scanners once more, with the
+// writer itself as their handler: writing a piece is then inlined into the
+// scan, where a call through the API's handler costs a measurable share of
+// the whole run. It runs the form of the scanner the library would choose.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "byte_buffer.hpp"
 #include "extract.hpp"
 #include "library/byte_search.hpp"
+#include "library/lexing_rules.hpp"
 #include "library/scan_kernel.hpp"
+#include "library/standard_lexing.hpp"
 #include "library/trigraph.hpp"
 
 namespace ccomments {
@@ -29,10 +34,10 @@ void comment_writer::on_piece(const comment_piece& piece) {
 namespace {
 
 template <typename Scanner>
-void extract_with(text_input& input, text_output& output) {
+void extract_with(text_input& input, text_output& output, language_standard standard) {
     const auto block = make_byte_buffer(read_block_size);
     comment_writer writer(output);
-    Scanner scan(writer, {});
+    Scanner scan(writer, {.standard = standard});
     for (;;) {
         const std::size_t count = input.read({block.get(), read_block_size});
         if (count == 0) {
@@ -46,20 +51,18 @@ void extract_with(text_input& input, text_output& output) {
 }  // namespace
 
 void extract_comments(text_input& input, text_output& output) {
-    with_block_scanner<comment_writer>(current_scan_kernel(), [&](auto form) {
-        extract_with<typename decltype(form)::type>(input, output);
-    });
+    extract_standard_comments(input, output, language_standard::classic);
 }
 
 void extract_standard_comments(text_input& input, text_output& output, language_standard standard) {
-    if (standard == language_standard::classic) {
-        extract_comments(input, output);
-        return;
-    }
-    const auto block = make_byte_buffer(read_block_size);
-    comment_writer writer(output);
-    scanner scan(writer, {.standard = standard});
-    feed_all(input, scan, {block.get(), read_block_size});
+    with_scanner_form(current_scan_kernel(), [&](auto form) {
+        using scanners = typename decltype(form)::type;
+        if (standard == language_standard::classic) {
+            extract_with<typename scanners::template block<comment_writer>>(input, output, standard);
+        } else {
+            extract_with<typename scanners::template standard<comment_writer>>(input, output, standard);
+        }
+    });
 }
 
 void feed_all(text_input& input, scanner& scan, std::span<char> block) {

@@ -106,6 +106,40 @@ constexpr bool is_member(char byte) {
     return member_table<Members...>[static_cast<unsigned char>(byte)];
 }
 
+// Tables that tell a set of bytes by their two halves, for a vector byte
+// shuffle: each high half the set has gets a bit of its own, and `low[l]` has
+// the bits of the high halves h for which h * 16 + l is in the set; `high[h]`
+// is h's bit, or 0x80, which no `low` entry has, where no member has h. A
+// byte b is in the set exactly when low[b % 16] & high[b / 16] == high[b / 16].
+// Each table is written twice, once for each 16-byte half of a 32-byte
+// vector, which a shuffle looks up in apart.
+struct nibble_tables {
+    std::array<char, 32> low{};
+    std::array<char, 32> high{};
+};
+
+template <char... Members>
+constexpr nibble_tables nibble_tables_of = [] {
+    std::array<unsigned, 16> high_bit{};
+    unsigned next_bit = 1;
+    std::array<unsigned, 16> low{};
+    for (const char member : {Members...}) {
+        const auto byte = static_cast<unsigned char>(member);
+        unsigned& bit = high_bit[byte >> 4U];
+        if (bit == 0) {
+            bit = next_bit;
+            next_bit <<= 1U;
+        }
+        low[byte & 0x0FU] |= bit;
+    }
+    nibble_tables tables;
+    for (std::size_t i = 0; i != 32; ++i) {
+        tables.low[i] = static_cast<char>(low[i % 16]);
+        tables.high[i] = static_cast<char>(high_bit[i % 16] != 0 ? high_bit[i % 16] : 0x80U);
+    }
+    return tables;
+}();
+
 // The search in each instruction set: a namespace per set, each with the same
 // few vector operations, and the same search steps over them
 // (byte_search_steps.inc). The scanner is compiled once per namespace too.
@@ -152,6 +186,9 @@ inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_mo
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
 
+// SSE2 has no byte shuffle: every set is compared with each member.
+constexpr std::size_t fewest_looked_up = ~std::size_t{0};
+
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace sse2
 #endif
@@ -168,6 +205,22 @@ inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256
 
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
+
+// Sets of this many bytes or more are found by a lookup on each half of a
+// byte (nibble_tables): 7 steps a vector, where comparing with each member
+// takes 2 a member.
+constexpr std::size_t fewest_looked_up = 5;
+
+template <char... Members>
+byte_vector looked_up_matches(byte_vector bytes) {
+    static_assert(sizeof...(Members) <= 7, "a high half's bit each, and 0x80 for none");
+    constexpr const nibble_tables& tables = nibble_tables_of<Members...>;
+    const byte_vector low_halves = _mm256_and_si256(bytes, load(repeated_bytes[0x0F].data()));
+    const byte_vector high_halves = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), load(repeated_bytes[0x0F].data()));
+    const byte_vector low_bits = _mm256_shuffle_epi8(load(tables.low.data()), low_halves);
+    const byte_vector high_bits = _mm256_shuffle_epi8(load(tables.high.data()), high_halves);
+    return equal(_mm256_and_si256(low_bits, high_bits), high_bits);
+}
 
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace avx2
@@ -192,6 +245,18 @@ inline std::uint64_t hit_mask(byte_vector hits) {
 }
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
+
+// As for AVX2: a lookup on each half of a byte for sets of four or more.
+constexpr std::size_t fewest_looked_up = 4;
+
+template <char... Members>
+byte_vector looked_up_matches(byte_vector bytes) {
+    static_assert(sizeof...(Members) <= 7, "a high half's bit each, and 0x80 for none");
+    constexpr const nibble_tables& tables = nibble_tables_of<Members...>;
+    const byte_vector low_bits = vqtbl1q_u8(load(tables.low.data()), vandq_u8(bytes, vdupq_n_u8(0x0F)));
+    const byte_vector high_bits = vqtbl1q_u8(load(tables.high.data()), vshrq_n_u8(bytes, 4));
+    return equal(vandq_u8(low_bits, high_bits), high_bits);
+}
 
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace neon

@@ -163,6 +163,11 @@ const char* find_member(const char* p, const char* end) {
     }
 }
 
+// The table walk has no masks of hits (byte_search_steps.inc's member_mask):
+// a window of no bytes.
+constexpr unsigned bits_per_lane = 1;
+constexpr std::size_t mask_window = 0;
+
 // The table walk as a type, as each vector set has it (byte_search_steps.inc).
 struct search {
     template <char... Members>
@@ -182,6 +187,7 @@ inline byte_vector equal(byte_vector a, byte_vector b) { return _mm_cmpeq_epi8(a
 inline byte_vector either(byte_vector a, byte_vector b) { return _mm_or_si128(a, b); }
 
 // One bit per lane, in lane order; non-zero when any lane is all ones.
+constexpr unsigned bits_per_lane = 1;
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
@@ -203,6 +209,7 @@ inline byte_vector load(const char* p) { return _mm256_loadu_si256(reinterpret_c
 inline byte_vector equal(byte_vector a, byte_vector b) { return _mm256_cmpeq_epi8(a, b); }
 inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256(a, b); }
 
+constexpr unsigned bits_per_lane = 1;
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
 
@@ -239,6 +246,7 @@ inline byte_vector either(byte_vector a, byte_vector b) { return vorrq_u8(a, b);
 // NEON has no byte mask like SSE2's movemask. Narrowing each 16-bit lane by a
 // shift of 4 keeps half of each byte: 4 bits per lane, in lane order, in a
 // 64-bit mask that is all ones where a lane is.
+constexpr unsigned bits_per_lane = 4;
 inline std::uint64_t hit_mask(byte_vector hits) {
     const uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(hits), 4);
     return vget_lane_u64(vreinterpret_u64_u8(halves), 0);

@@ -6,6 +6,7 @@
 #include <ccomments/ccomments.hpp>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>

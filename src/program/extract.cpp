@@ -6,6 +6,7 @@
 // the whole run. It runs the form of the scanner the library would choose.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>

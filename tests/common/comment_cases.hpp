@@ -169,6 +169,8 @@ inline const std::vector<standard_case>& standard_cases() {
         {"no_directive_after_code_and_comment", "x /*\n*/ #include <a//b>\n", "/*\n*/\n//b>\n"},
         {"directive_after_leading_comment", "/*\n*/ #include <a//b>\n", "/*\n*/\n"},
         {"directive_spliced_name", "#inc\\\nlude <a//b>\n", ""},
+        {"directive_name_goes_on_as_number", "#1'R//\n", "", "//\n", "", "//\n", "//\n"},
+        {"directive_name_prefixes_raw_string", "#R\"(\")//\"\n", "//\"\n", "//\"\n", "", "", ""},
         // Literals end at their line end.
         {"unterminated_string_ends_at_line_end", "\"abc\n/* c */", "/* c */\n"},
         {"unterminated_char_ends_at_line_end", "'abc\r\n/* c */", "/* c */\n"},

@@ -14,6 +14,7 @@
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -106,36 +107,39 @@ constexpr bool is_member(char byte) {
     return member_table<Members...>[static_cast<unsigned char>(byte)];
 }
 
-// Tables that tell a set of bytes by their two halves, for a vector byte
-// shuffle: each high half the set has gets a bit of its own, and `low[l]` has
-// the bits of the high halves h for which h * 16 + l is in the set; `high[h]`
-// is h's bit, or 0x80, which no `low` entry has, where no member has h. A
-// byte b is in the set exactly when low[b % 16] & high[b / 16] == high[b / 16].
-// Each table is written twice, once for each 16-byte half of a 32-byte
-// vector, which a shuffle looks up in apart.
-struct nibble_tables {
-    std::array<char, 32> low{};
-    std::array<char, 32> high{};
-};
+// Tables for finding a set of bytes below 0x80 with a vector byte shuffle,
+// which looks up each byte's low half in a 16-byte table: the members fall
+// into groups whose low halves differ, and a group's table holds each member
+// at its low half, and 0x80 elsewhere. A byte is in the group exactly when
+// the lookup gives the byte back: another byte with a member's low half gets
+// the member, one with no member's gets 0x80, and a byte from 0x80 up gets 0
+// (the shuffles zero it) or, where a shuffle looks at the low half alone, a
+// byte below 0x80. Each table is written twice, once for each 16-byte half
+// of a 32-byte vector, which a shuffle looks up in apart.
+template <char... Members>
+constexpr std::size_t shuffle_group_count = [] {
+    std::array<std::size_t, 16> with_low_half{};
+    std::size_t most = 0;
+    for (const char member : {Members...}) {
+        most = std::max(most, ++with_low_half[static_cast<unsigned char>(member) & 0x0FU]);
+    }
+    return most;
+}();
 
 template <char... Members>
-constexpr nibble_tables nibble_tables_of = [] {
-    std::array<unsigned, 16> high_bit{};
-    unsigned next_bit = 1;
-    std::array<unsigned, 16> low{};
-    for (const char member : {Members...}) {
-        const auto byte = static_cast<unsigned char>(member);
-        unsigned& bit = high_bit[byte >> 4U];
-        if (bit == 0) {
-            bit = next_bit;
-            next_bit <<= 1U;
-        }
-        low[byte & 0x0FU] |= bit;
+constexpr auto shuffle_tables_of = [] {
+    std::array<std::array<char, 32>, shuffle_group_count<Members...>> tables{};
+    for (auto& table : tables) {
+        table.fill(static_cast<char>(0x80));
     }
-    nibble_tables tables;
-    for (std::size_t i = 0; i != 32; ++i) {
-        tables.low[i] = static_cast<char>(low[i % 16]);
-        tables.high[i] = static_cast<char>(high_bit[i % 16] != 0 ? high_bit[i % 16] : 0x80U);
+    for (const char member : {Members...}) {
+        const auto low_half = static_cast<unsigned char>(member) & 0x0FU;
+        std::size_t group = 0;
+        while (tables[group][low_half] != static_cast<char>(0x80)) {
+            ++group;
+        }
+        tables[group][low_half] = member;
+        tables[group][low_half + 16] = member;
     }
     return tables;
 }();
@@ -213,20 +217,19 @@ constexpr unsigned bits_per_lane = 1;
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
 
-// Sets of this many bytes or more are found by a lookup on each half of a
-// byte (nibble_tables): 7 steps a vector, where comparing with each member
-// takes 2 a member.
-constexpr std::size_t fewest_looked_up = 5;
+// Sets of two bytes or more are found by shuffles (shuffle_tables_of): two
+// steps a group, where comparing with each member takes two a member.
+constexpr std::size_t fewest_looked_up = 2;
 
 template <char... Members>
 byte_vector looked_up_matches(byte_vector bytes) {
-    static_assert(sizeof...(Members) <= 7, "a high half's bit each, and 0x80 for none");
-    constexpr const nibble_tables& tables = nibble_tables_of<Members...>;
-    const byte_vector low_halves = _mm256_and_si256(bytes, load(repeated_bytes[0x0F].data()));
-    const byte_vector high_halves = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), load(repeated_bytes[0x0F].data()));
-    const byte_vector low_bits = _mm256_shuffle_epi8(load(tables.low.data()), low_halves);
-    const byte_vector high_bits = _mm256_shuffle_epi8(load(tables.high.data()), high_halves);
-    return equal(_mm256_and_si256(low_bits, high_bits), high_bits);
+    static_assert(((static_cast<unsigned char>(Members) < 0x80) && ...), "a shuffle zeroes bytes from 0x80 up");
+    constexpr const auto& tables = shuffle_tables_of<Members...>;
+    byte_vector hits = equal(_mm256_shuffle_epi8(load(tables[0].data()), bytes), bytes);
+    for (std::size_t group = 1; group != tables.size(); ++group) {
+        hits = either(hits, equal(_mm256_shuffle_epi8(load(tables[group].data()), bytes), bytes));
+    }
+    return hits;
 }
 
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
@@ -254,16 +257,20 @@ inline std::uint64_t hit_mask(byte_vector hits) {
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
 
-// As for AVX2: a lookup on each half of a byte for sets of four or more.
-constexpr std::size_t fewest_looked_up = 4;
+// As for AVX2: shuffles for sets of two or more, here of each byte's low
+// half, so that a byte from 0x80 up looks up a byte below it.
+constexpr std::size_t fewest_looked_up = 2;
 
 template <char... Members>
 byte_vector looked_up_matches(byte_vector bytes) {
-    static_assert(sizeof...(Members) <= 7, "a high half's bit each, and 0x80 for none");
-    constexpr const nibble_tables& tables = nibble_tables_of<Members...>;
-    const byte_vector low_bits = vqtbl1q_u8(load(tables.low.data()), vandq_u8(bytes, vdupq_n_u8(0x0F)));
-    const byte_vector high_bits = vqtbl1q_u8(load(tables.high.data()), vshrq_n_u8(bytes, 4));
-    return equal(vandq_u8(low_bits, high_bits), high_bits);
+    static_assert(((static_cast<unsigned char>(Members) < 0x80) && ...), "a member is what its lookup gives");
+    constexpr const auto& tables = shuffle_tables_of<Members...>;
+    const byte_vector low_halves = vandq_u8(bytes, vdupq_n_u8(0x0F));
+    byte_vector hits = equal(vqtbl1q_u8(load(tables[0].data()), low_halves), bytes);
+    for (std::size_t group = 1; group != tables.size(); ++group) {
+        hits = either(hits, equal(vqtbl1q_u8(load(tables[group].data()), low_halves), bytes));
+    }
+    return hits;
 }
 
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set

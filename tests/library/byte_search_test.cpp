@@ -38,11 +38,14 @@ namespace {
 constexpr std::size_t longest = 200;
 
 // Bytes that are not members but share most bits with them: each member with
-// its top bit or its lowest bit flipped, and 0x00 and 0xFF.
+// its top bit, a bit of its high half or its lowest bit flipped, and 0x00
+// and 0xFF. A search that looks up a byte's low half must tell the first
+// two from the member.
 std::string near_misses(const std::string& members) {
     std::string candidates(std::string("\0\xff", 2));
     for (const char member : members) {
         candidates += static_cast<char>(member ^ '\x80');
+        candidates += static_cast<char>(member ^ '\x10');
         candidates += static_cast<char>(member ^ '\x01');
     }
     std::string filler;
@@ -128,6 +131,10 @@ TEST(FindMember, FindsTheOneMember) { expect_first_member_found<'\n'>(); }
 TEST(FindMember, FindsTheFirstOfThreeMembers) { expect_first_member_found<'"', '\\', '?'>(); }
 
 TEST(FindMember, FindsTheFirstOfFourMembers) { expect_first_member_found<'"', '\'', '/', '?'>(); }
+
+TEST(FindMember, FindsTheFirstOfSevenMembersWithSharedLowHalves) {
+    expect_first_member_found<'/', '\'', '"', '\\', '#', '<', '?'>();
+}
 
 TEST(FindMember, FindsMembersWithTheTopBitSet) { expect_first_member_found<'\x80', '\xff'>(); }
 

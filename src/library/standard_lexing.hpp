@@ -58,6 +58,16 @@ inline constexpr std::array<bool, 256> neutral_bytes = [] {
     return table;
 }();
 
+// The bytes after which a "<" may open a header name: the "(" of
+// "__has_include (", and the blanks between.
+inline constexpr std::array<bool, 256> opens_header_name_after = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch != 256; ++ch) {
+        table[static_cast<std::size_t>(ch)] = ch == '(' || is_blank(ch);
+    }
+    return table;
+}();
+
 constexpr bool is_delimiter_char(char ch) {
     constexpr std::string_view punctuation = "_{}[]#<>%:;.?*+-/^&|~!=,\"'";
     const auto code = static_cast<unsigned char>(ch);

@@ -1,6 +1,6 @@
 #pragma once
 // What a language standard changes in the lexing of comments: the features
-// the standard scanners (standard_scanner.cpp and the reference's) switch on
+// the standard scanners (standard_scanner.inc and the reference's) switch on
 // and off by it.
 
 #include <ccomments/ccomments.hpp>

@@ -298,7 +298,8 @@ void standard_lexer::lex_raw_string(std::size_t quote_at) {
         at_ = quote == std::string_view::npos ? text_.size() : quote + 1;
         return;
     }
-    const std::string closing = ")" + std::string(text_.substr(delimiter_at, length)) + "\"";
+    std::string closing(1, ')');
+    closing.append(text_.substr(delimiter_at, length)).push_back('"');
     const std::size_t end = text_.find(closing, delimiter_at + length + 1);
     at_ = end == std::string_view::npos ? text_.size() : end + closing.size();
 }

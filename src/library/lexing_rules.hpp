@@ -14,6 +14,9 @@ struct lexing_rules {
     // "p+" and "p-" continue every number, not only a hexadecimal one: C99
     // hexadecimal floating constants.
     bool any_number_takes_binary_exponent_sign = false;
+    // "%:" for "#", so that "%:include" begins a directive: every standard
+    // but C89 (they came with its 1994 amendment).
+    bool digraphs = true;
 };
 
 constexpr lexing_rules rules_of(language_standard standard) {
@@ -47,6 +50,7 @@ constexpr lexing_rules rules_of(language_standard standard) {
     default:
         break;
     }
+    rules.digraphs = standard != c89 && standard != gnu89;
     return rules;
 }
 

@@ -163,6 +163,9 @@ void standard_lexer::run() {
         } else if (ch == '#' && was_line_start) {
             at_ += next.size;
             expecting_ = expecting::directive_name;
+        } else if (ch == '%' && was_line_start && rules_.digraphs && read(at_ + next.size).ch == ':') {
+            at_ += next.size + read(at_ + next.size).size;  // "%:", the digraph of "#"
+            expecting_ = expecting::directive_name;
         } else if (ch == '(' && expected == expecting::has_include_paren) {
             at_ += next.size;
             expecting_ = expecting::header_name;

@@ -10,6 +10,8 @@
 #include <no closing // a comment after all
 /* leading */ #include <i//j>
 x #include <k//l> // not a directive
+%:include <m//n> // a directive after the digraph of "#"
+ %: import <o//p>
 #define M <m//n> // not a header name
 #inc\
 lude <o//p> // spliced directive name

@@ -95,13 +95,19 @@ struct standard_case {
     std::string cxx11;
     std::string cxx14;
     std::string cxx17;
+    std::string c89;  // as c17 but where digraphs matter, which C89 lacks
 
     standard_case(const char* name, std::string input, const std::string& all)
-        : name(name), input(std::move(input)), c17(all), c23(all), cxx11(all), cxx14(all), cxx17(all) {}
+        : name(name), input(std::move(input)), c17(all), c23(all), cxx11(all), cxx14(all), cxx17(all), c89(all) {}
     standard_case(const char* name, std::string input, std::string c17, std::string c23, std::string cxx11,
                   std::string cxx14, std::string cxx17)
         : name(name), input(std::move(input)), c17(std::move(c17)), c23(std::move(c23)), cxx11(std::move(cxx11)),
-          cxx14(std::move(cxx14)), cxx17(std::move(cxx17)) {}
+          cxx14(std::move(cxx14)), cxx17(std::move(cxx17)), c89(this->c17) {}
+    // The same output for every standard but C89's.
+    standard_case(const char* name, std::string input, const std::string& with_digraphs, std::string c89)
+        : standard_case(name, std::move(input), with_digraphs) {
+        this->c89 = std::move(c89);
+    }
 };
 
 inline void PrintTo(const standard_case& test_case, std::ostream* out) { *out << test_case.name; }
@@ -114,7 +120,7 @@ struct standard_column {
 
 inline const std::vector<standard_column>& standard_columns() {
     static const std::vector<standard_column> columns = {
-        {"c17", &standard_case::c17},     {"c89", &standard_case::c17},     {"c++98", &standard_case::c17},
+        {"c17", &standard_case::c17},     {"c89", &standard_case::c89},     {"c++98", &standard_case::c17},
         {"c23", &standard_case::c23},     {"c++11", &standard_case::cxx11}, {"c++14", &standard_case::cxx14},
         {"c++17", &standard_case::cxx17}, {"c++20", &standard_case::cxx17}, {"c++23", &standard_case::cxx17},
     };
@@ -169,6 +175,9 @@ inline const std::vector<standard_case>& standard_cases() {
         {"no_directive_after_code_and_comment", "x /*\n*/ #include <a//b>\n", "/*\n*/\n//b>\n"},
         {"directive_after_leading_comment", "/*\n*/ #include <a//b>\n", "/*\n*/\n"},
         {"directive_spliced_name", "#inc\\\nlude <a//b>\n", ""},
+        {"digraph_opens_directive", "%:include <a//b>\n %: import <c//d> // e\n", "// e\n", "//b>\n//d> // e\n"},
+        {"digraph_spliced", "%\\\n:include <a//b>\n", "", "//b>\n"},
+        {"digraph_only_at_line_start", "x %:include <a//b>\n%%:include <c//d>\n", "//b>\n//d>\n"},
         {"directive_name_goes_on_as_number", "#1'R//\n", "", "//\n", "", "//\n", "//\n"},
         {"directive_name_prefixes_raw_string", "#R\"(\")//\"\n", "//\"\n", "//\"\n", "", "", ""},
         // Literals end at their line end.

@@ -109,7 +109,7 @@ std::string random_source(std::mt19937_64& random, std::size_t pieces) {
         "0x1'0", "1", "e+", "p-", ".", "a", "_", " ", "\t", "\n", "\n", "\r\n", "\r", "\\\n", "\\ \n", "\\\r\n",
         "#include <", "#", "include", "<", ">", "__has_include(", std::string(1, '\0'), "\xff", "//", "/*", "*/",
         // Words and what ends them, in program text between the bytes above.
-        "__has_include", "__has_include_next", "include_next", "import", " (", "0", "x", "$", "+", "-", "\f", "/**/", "u8", "'a'", "\"s\""};
+        "__has_include", "__has_include_next", "include_next", "import", "%:", "%", ":", " (", "0", "x", "$", "+", "-", "\f", "/**/", "u8", "'a'", "\"s\""};
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string text;
     for (std::size_t i = 0; i < pieces; ++i) {

@@ -42,7 +42,7 @@ class ProgramStandardCase : public ::testing::TestWithParam<standard_case> {};
 TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
     const std::pair<const char*, std::string standard_case::*> columns[] = {
         {"c17", &standard_case::c17},     {"c23", &standard_case::c23},     {"c++11", &standard_case::cxx11},
-        {"c++14", &standard_case::cxx14}, {"c++20", &standard_case::cxx17},
+        {"c++14", &standard_case::cxx14}, {"c++20", &standard_case::cxx17}, {"c89", &standard_case::c89},
     };
     for (const auto& [name, output] : columns) {
         const process_result result = run_shell(std::string("exec \"$1\" --std=") + name, GetParam().input);
@@ -55,7 +55,8 @@ TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
 std::vector<standard_case> cases_that_differ_by_standard() {
     std::vector<standard_case> chosen;
     for (const standard_case& each : standard_cases()) {
-        if (each.c17 != each.c23 || each.c17 != each.cxx11 || each.c17 != each.cxx14 || each.c17 != each.cxx17) {
+        if (each.c17 != each.c23 || each.c17 != each.cxx11 || each.c17 != each.cxx14 || each.c17 != each.cxx17 ||
+            each.c17 != each.c89) {
             chosen.push_back(each);
         }
     }

@@ -51,8 +51,9 @@
 // - in C++11 on, raw strings (R"d(...)d", with the prefixes R, u8R, uR, UR
 //   and LR and a delimiter d of up to 16 characters) end only at ")d\"",
 //   and splices and trigraphs are not undone inside them;
-// - the header name after #include, #include_next and #import (and inside
-//   __has_include( and __has_include_next() is not scanned: "//" in
+// - the header name after #include, #include_next and #import ("%:", the
+//   digraph of "#", too, but in C89; and inside __has_include( and
+//   __has_include_next() is not scanned: "//" in
 //   "#include <a//b.h>" is no comment. A "<" with no ">" on its line is an
 //   ordinary character, as the compilers take it;
 // - a string or character literal with no closing quote on its line ends at

@@ -68,6 +68,7 @@ private:
     [[nodiscard]] std::size_t line_end_size(std::size_t at) const;
     [[nodiscard]] std::size_t splice_size(std::size_t at) const;
     [[nodiscard]] logical_char read(std::size_t at) const;
+    [[nodiscard]] std::size_t hash_size(logical_char next) const;
 
     void lex_comment_or_slash(logical_char slash);
     void lex_identifier(expecting before);
@@ -128,6 +129,19 @@ logical_char standard_lexer::read(std::size_t at) const {
     return {byte(first), size + (first < text_.size() ? 1 : 0)};
 }
 
+// The size of the "#" that `next` begins, or of "%:", its digraph, where the
+// standard has digraphs; 0 when it begins neither.
+std::size_t standard_lexer::hash_size(logical_char next) const {
+    if (next.ch == '#') {
+        return next.size;
+    }
+    if (next.ch != '%' || !rules_.digraphs) {
+        return 0;
+    }
+    const logical_char colon = read(at_ + next.size);
+    return colon.ch == ':' ? next.size + colon.size : 0;
+}
+
 void standard_lexer::run() {
     for (;;) {
         const logical_char next = read(at_);
@@ -160,11 +174,8 @@ void standard_lexer::run() {
         } else if (ch == '"' || ch == '\'') {
             at_ += next.size;
             lex_literal(ch);
-        } else if (ch == '#' && was_line_start) {
-            at_ += next.size;
-            expecting_ = expecting::directive_name;
-        } else if (ch == '%' && was_line_start && rules_.digraphs && read(at_ + next.size).ch == ':') {
-            at_ += next.size + read(at_ + next.size).size;  // "%:", the digraph of "#"
+        } else if (const std::size_t hash = hash_size(next); hash != 0 && was_line_start) {
+            at_ += hash;
             expecting_ = expecting::directive_name;
         } else if (ch == '(' && expected == expecting::has_include_paren) {
             at_ += next.size;

@@ -107,6 +107,27 @@ command_line refuse(const std::string& complaint) {
 
 command_line answer(std::string_view text) { return {.run = std::nullopt, .status = print(text)}; }
 
+// glibc's complaint when `argument` ("--name" or "--name=value")
+// abbreviates several long options, or nothing when it does not.
+std::optional<std::string> ambiguity_in(std::string_view argument) {
+    if (!argument.starts_with("--")) {
+        return std::nullopt;
+    }
+    const std::string_view name = argument.substr(2, argument.find('=') - 2);
+    std::string possibilities;
+    int count = 0;
+    for (const option& each : long_options) {
+        if (each.name != nullptr && std::string_view(each.name).starts_with(name)) {
+            possibilities += std::string(" '--") + each.name + "'";
+            ++count;
+        }
+    }
+    if (count < 2) {
+        return std::nullopt;
+    }
+    return "option " + quoted(argument) + " is ambiguous; possibilities:" + possibilities;
+}
+
 // The complaint about the option getopt_long stopped at, in glibc's words.
 // optopt is 0 for an unknown long option and the character for an unknown
 // short one. Otherwise a long option lacks the value it needs, or has one it
@@ -114,7 +135,8 @@ command_line answer(std::string_view text) { return {.run = std::nullopt, .statu
 // differently, so the argument itself tells.
 std::string complaint_about(char* const* argv) {
     if (optopt == 0) {
-        return "unrecognized option " + quoted(argv[optind - 1]);
+        const std::string_view argument = argv[optind - 1];
+        return ambiguity_in(argument).value_or("unrecognized option " + quoted(argument));
     }
     const std::string_view argument = argv[optind - 1];
     if (optopt < json && short_options.find(static_cast<char>(optopt), 1) == std::string_view::npos) {

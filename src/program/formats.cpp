@@ -14,6 +14,7 @@
 #include "byte_buffer.hpp"
 #include "encoding.hpp"
 #include "extract.hpp"
+#include "quote.hpp"
 
 namespace ccomments {
 
@@ -30,16 +31,23 @@ void append_number(std::string& out, std::uint64_t number) {
 }
 
 // The classic output: the program's own inlined scanner, as the filter runs.
+// A line comment that one input's end leaves without its line end gets one
+// before the next input's output, so that two files' comments never share
+// a line; the last input's output ends as its comments do.
 class comments_format final : public input_format {
 public:
     comments_format(text_output& output, language_standard standard) : output_(output), standard_(standard) {}
     void scan(text_input& input, std::string_view /*name*/) override {
-        extract_standard_comments(input, output_, standard_);
+        if (line_left_open_) {
+            output_.put('\n');
+        }
+        line_left_open_ = extract_standard_comments(input, output_, standard_);
     }
 
 private:
     text_output& output_;
     language_standard standard_;
+    bool line_left_open_ = false;
 };
 
 // -n and -H: each line of comment text after FILE: and LINE:COLUMN:. An
@@ -50,7 +58,9 @@ public:
     located_writer(text_output& output, bool numbers, bool names)
         : output_(output), numbers_(numbers), names_(names) {}
 
-    void start(std::string_view name) { name_ = name; }
+    // Names are shown as they stand, or quoted as in messages when they hold
+    // a control character or bytes that are not UTF-8.
+    void start(std::string_view name) { name_ = quoted_if_unprintable(name); }
 
     void on_piece(const comment_piece& piece) override {
         lines_.split(piece, [this](std::string_view text, bool begins_line, const source_position& at) {
@@ -92,7 +102,7 @@ private:
     text_output& output_;
     bool numbers_;
     bool names_;
-    std::string_view name_;
+    std::string name_;
     comment_lines lines_;
     std::string prefix_;
     bool line_open_ = false;

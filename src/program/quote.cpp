@@ -31,6 +31,25 @@ bool is_plain_ascii(char byte) {
            safe_punctuation.find(byte) != std::string_view::npos;
 }
 
+// True when each byte of `name` is a printable UTF-8 sequence, or ASCII that
+// `is_shown` takes as it stands.
+template <typename Predicate>
+bool shows_as_it_stands(std::string_view name, Predicate is_shown) {
+    while (!name.empty()) {
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(name[0]) >= 0x80) {
+            length = printable_sequence_length(name);
+        } else if (!is_shown(name[0])) {
+            length = 0;
+        }
+        if (length == 0) {
+            return false;
+        }
+        name.remove_prefix(length);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string quoted(std::string_view argument) {
@@ -60,20 +79,12 @@ std::string quoted(std::string_view argument) {
 }
 
 std::string quoted_if_needed(std::string_view name) {
-    std::string_view rest = name;
-    while (!rest.empty()) {
-        std::size_t length = 1;
-        if (static_cast<unsigned char>(rest[0]) >= 0x80) {
-            length = printable_sequence_length(rest);
-        } else if (!is_plain_ascii(rest[0])) {
-            length = 0;
-        }
-        if (length == 0) {
-            return quoted(name);
-        }
-        rest.remove_prefix(length);
-    }
-    return name.empty() ? quoted(name) : std::string(name);
+    return !name.empty() && shows_as_it_stands(name, is_plain_ascii) ? std::string(name) : quoted(name);
+}
+
+std::string quoted_if_unprintable(std::string_view name) {
+    const auto is_printable = [](char byte) { return byte >= 0x20 && byte != 0x7f; };
+    return shows_as_it_stands(name, is_printable) ? std::string(name) : quoted(name);
 }
 
 }  // namespace ccomments

@@ -16,4 +16,10 @@ std::string quoted(std::string_view argument);
 // nothing to a shell, as most file names are; otherwise quoted(name).
 std::string quoted_if_needed(std::string_view name);
 
+// `name` as it stands when it is UTF-8 with no control character (spaces
+// and quotes included, as grep shows names); otherwise quoted(name), so that
+// a line end in a name cannot break a line of output, nor an escape sequence
+// reach a terminal.
+std::string quoted_if_unprintable(std::string_view name);
+
 }  // namespace ccomments

@@ -135,8 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "1:1:// a\n1:1:// b\n"},
         files_case{"columns_count_bytes", {{"a.c", "\303\251\t/* x */"}}, R"("$1" -n a.c)", "1:4:/* x */\n"},
         files_case{"cr_lf_kept_in_the_text", {{"a.c", "/* a\r\nb */"}}, R"("$1" -n a.c)", "1:1:/* a\r\n2:1:b */\n"},
-        files_case{"without_options_nothing_is_added", {{"a.c", "// a"}, {"b.c", "// b"}}, R"("$1" a.c b.c)",
-                   "// a// b"}),
+        files_case{"names_with_control_characters_quoted", {{"n\nl.c", "/* A */"}, {"e\033[1m.c", "// E\n"}},
+                   R"sh("$1" -H "$(printf 'n\nl.c')" "$(printf 'e\033[1m.c')")sh",
+                   "'n'$'\\012''l.c':/* A */\n'e'$'\\033''[1m.c':// E\n"},
+        files_case{"names_with_spaces_as_they_stand", {{"a b.c", "/* A */"}}, R"("$1" -H 'a b.c')",
+                   "a b.c:/* A */\n"},
+        files_case{"without_options_only_a_line_end_between_files", {{"a.c", "// a"}, {"b.c", "// b"}},
+                   R"("$1" a.c b.c)", "// a\n// b"},
+        files_case{"line_end_between_files_by_a_standard", {{"a.c", "// a"}, {"b.c", "x"}, {"c.c", "// c"}},
+                   R"("$1" --std=c++20 a.c b.c c.c)", "// a\n// c"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,17 +24,20 @@ def project_version() -> str:
     return re.search(r"project\(ccomments VERSION ([0-9.]+)", text).group(1)
 
 
+version = project_version()
+
 core = Pybind11Extension(
     "ccomments._core",
     sources=[str(library / "python/core.cpp")]
     + sorted(str(path) for path in library.glob("*.cpp")),  # every source of the library
     include_dirs=["include", "src"],
+    define_macros=[("CCOMMENTS_VERSION", f'"{version}"')],
     cxx_std=20,
 )
 
 setup(
     name="ccomments",
-    version=project_version(),
+    version=version,
     description="The comments of C and C++ source, with their positions, exact to the byte",
     license="MIT",
     python_requires=">=3.9",

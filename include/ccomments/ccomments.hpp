@@ -317,8 +317,9 @@ struct comment {
     bool closed = false;    // false when the end of the input cut it off
 };
 
-// Every comment of a whole input, in order, with lines tracked. The texts
-// are views into `input`, valid as long as it is.
-std::vector<comment> find_comments(std::string_view input);
+// Every comment of a whole input, in order, with lines tracked, by the
+// rules of `standard`. The texts are views into `input`, valid as long as it
+// is.
+std::vector<comment> find_comments(std::string_view input, language_standard standard = language_standard::classic);
 
 }  // namespace ccomments

@@ -38,9 +38,9 @@ private:
 
 }  // namespace
 
-std::vector<comment> find_comments(std::string_view input) {
+std::vector<comment> find_comments(std::string_view input, language_standard standard) {
     comment_collector collector(input);
-    scanner scan(collector, {.track_lines = true});
+    scanner scan(collector, {.track_lines = true, .standard = standard});
     scan.feed(input);
     scan.finish();
     return collector.take();

@@ -69,6 +69,19 @@ TEST_P(StandardCase, LibraryWritesEachColumn) {
     }
 }
 
+TEST_P(StandardCase, FindCommentsWritesEachColumn) {
+    for (const standard_column& column : standard_columns()) {
+        std::string text;
+        for (const comment& found : find_comments(GetParam().input, standard_named(column.name))) {
+            text.append(found.text);
+            if (found.kind == comment_kind::block) {
+                text += '\n';
+            }
+        }
+        EXPECT_EQ(text, GetParam().*column.output) << column.name;
+    }
+}
+
 // Fed a byte or a few at a time, in every split into two chunks, and after
 // padding that moves each byte to every offset within a chunk.
 TEST_P(StandardCase, LibraryMatchesReferenceInEveryChunking) {

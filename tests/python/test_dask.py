@@ -95,3 +95,25 @@ def test_jsonl_example_writes_every_comment(client, examples, tmp_path):
         (str(tree / "sub" / "b.h"), b"// open"),
     ]
     assert [line["closed"] for line in lines] == [True, True, True, False]
+
+
+def test_std_gives_the_standards_rules(tmp_path):
+    (tmp_path / "a.cpp").write_bytes(b"int n = 0x1'000; // after\n")
+    for std, texts in [(None, []), ("c++20", [b"// after\n"])]:
+        records = ccomments.dask.comment_bag(str(tmp_path / "a.cpp"), std=std).compute(scheduler="sync")
+        assert [r["text"] for r in records] == texts
+    with pytest.raises(ValueError, match="c\\+\\+21"):
+        ccomments.dask.comment_bag(str(tmp_path / "a.cpp"), std="c++21")
+
+
+def test_path_that_exists_is_not_a_glob(tmp_path):
+    (tmp_path / "a[1].c").write_bytes(b"/* a */")
+    (tmp_path / "a1.c").write_bytes(b"/* glob */")
+    records = ccomments.dask.comment_bag(str(tmp_path / "a[1].c")).compute(scheduler="sync")
+    assert [(r["file"], r["text"]) for r in records] == [(str(tmp_path / "a[1].c"), b"/* a */")]
+
+
+@pytest.mark.parametrize("count", [0.5, True, "2"])
+def test_files_per_partition_must_be_a_whole_number(tmp_path, count):
+    with pytest.raises(TypeError):
+        ccomments.dask.comment_bag(str(tmp_path / "*.c"), files_per_partition=count)

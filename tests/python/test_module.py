@@ -231,3 +231,14 @@ def test_scan_releases_the_gil(short_switch_interval):
         first, last = bisect.bisect_left(seen, start), bisect.bisect_right(seen, end)
         covered += seen[last - 1] - seen[first] if last > first else 0.0
     assert covered > 0.5 * sum(end - start for start, end in windows)
+
+
+def test_version_is_the_programs(program):
+    written = subprocess.run([program, "--version"], check=True, capture_output=True, text=True).stdout
+    assert written == f"ccomments {ccomments.__version__}\n"
+
+
+def test_dir_lists_what_the_package_offers():
+    listed = dir(ccomments)
+    assert set(ccomments.__all__) | {"__version__"} <= set(listed)
+    assert not {"os", "Union", "BinaryIO", "Iterator", "annotations"} & set(listed)

@@ -312,6 +312,7 @@ py::list find_comments(const py::object& data, bool lines, const py::object& sta
 
 PYBIND11_MODULE(_core, module) {
     module.doc() = "The compiled core of ccomments; use the ccomments package.";
+    module.attr("__version__") = CCOMMENTS_VERSION;
 
     comment_type = PyStructSequence_NewType(&comment_description);
     if (comment_type == nullptr) {

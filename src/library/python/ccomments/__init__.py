@@ -20,9 +20,17 @@ import os
 from collections.abc import Iterator
 from typing import BinaryIO, Union
 
-from ._core import Comment, Scanner, find_comments
+from ._core import Comment, Scanner, __version__, find_comments
 
 __all__ = ["Comment", "Scanner", "find_comments", "scan_file", "DEFAULT_CHUNK_SIZE"]
+
+
+def __dir__() -> list[str]:
+    """What the package offers (ccomments.dask once imported), without the
+    names its own code imports."""
+    names = globals()
+    offered = [*__all__, *(name for name in names if name.startswith("__") and name.endswith("__"))]
+    return sorted({*offered, *(["dask"] if "dask" in names else [])})
 
 # Large enough that the calls per chunk cost nothing beside the scan, small
 # enough to stay in the processor's caches.

@@ -2,6 +2,8 @@
 from _typeshed import ReadableBuffer as Buffer
 from typing import Literal, final
 
+__version__: str
+
 @final
 class Comment(tuple[str, int, int | None, int | None, int, bytes, bool]):
     """A comment of C or C++ source: its kind, position, bytes, and whether it was closed."""

@@ -21,7 +21,7 @@ from typing import Union
 
 import dask.bag
 
-from . import DEFAULT_CHUNK_SIZE, scan_file
+from . import DEFAULT_CHUNK_SIZE, Scanner, scan_file
 
 __all__ = ["comment_bag", "RecordList", "RECORD_FIELDS"]
 
@@ -36,26 +36,34 @@ def comment_bag(
     files_per_partition: int = 256,
     lines: bool = True,
     chunk_size: int = DEFAULT_CHUNK_SIZE,
+    std: str | None = None,
 ) -> dask.bag.Bag:
     """A bag of the comment records of the files named by paths.
 
     paths is a glob pattern ("**" reaches into subfolders; folders it matches
-    are left out), or the paths themselves. A file that cannot be read makes
-    the computation raise OSError, naming it.
+    are left out), a path (a file that exists is taken as it stands, even
+    when its name holds glob characters such as "[1]"), or the paths
+    themselves. std names a language standard, as for find_comments. A file
+    that cannot be read makes the computation raise OSError, naming it.
     """
+    if isinstance(files_per_partition, bool) or not isinstance(files_per_partition, int):
+        raise TypeError(f"files_per_partition must be an int, not {type(files_per_partition).__name__!r}")
     if files_per_partition <= 0:
         raise ValueError(f"files_per_partition must be positive, not {files_per_partition}")
+    Scanner(std=std)  # an unknown standard raises here, not in the workers
     files = _expand(paths)
     if not files:
         return dask.bag.from_sequence([], npartitions=1)
     return dask.bag.from_sequence(files, partition_size=files_per_partition).map_partitions(
-        _records_of_files, lines=lines, chunk_size=chunk_size
+        _records_of_files, lines=lines, chunk_size=chunk_size, std=std
     )
 
 
 def _expand(paths: PathsType) -> list[str]:
     if isinstance(paths, (str, os.PathLike)):
         pattern = os.fspath(paths)
+        if os.path.isfile(pattern):
+            return [pattern]
         return sorted(path for path in glob.glob(pattern, recursive=True) if not os.path.isdir(path))
     if isinstance(paths, bytes):
         raise TypeError("paths must be a str pattern or an iterable of paths, not bytes")
@@ -71,7 +79,7 @@ class RecordList(list):
     __slots__ = ()
 
 
-def _records_of_files(files: list[str], *, lines: bool, chunk_size: int) -> RecordList:
+def _records_of_files(files: list[str], *, lines: bool, chunk_size: int, std: str | None) -> RecordList:
     return RecordList(
         {
             "file": path,
@@ -84,5 +92,5 @@ def _records_of_files(files: list[str], *, lines: bool, chunk_size: int) -> Reco
             "closed": comment.closed,
         }
         for path in files
-        for comment in scan_file(path, lines=lines, chunk_size=chunk_size)
+        for comment in scan_file(path, lines=lines, chunk_size=chunk_size, std=std)
     )

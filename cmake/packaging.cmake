@@ -68,6 +68,10 @@ if(WIN32)
             VERBATIM)
         add_custom_target(html_manual ALL DEPENDS ccomments.html)
         install(FILES ${PROJECT_BINARY_DIR}/ccomments.html DESTINATION . COMPONENT program)
+    elseif(CCOMMENTS_HTML_MANUAL STREQUAL "REQUIRED")
+        # The zip presets: a zip without its manual is never made.
+        message(FATAL_ERROR "mandoc not found (Debian: apt-get install mandoc): "
+            "the Windows package needs it for its manual")
     else()
         message(WARNING "mandoc not found (Debian: apt-get install mandoc): "
             "the Windows package will have no manual")
@@ -91,7 +95,7 @@ if(WIN32)
 else()
     set(CPACK_GENERATOR DEB TGZ)
     # The .tar.gz names the system and the processor it is for
-    # (ccomments-1.0.0-linux-x86_64.tar.gz), those of the target in a cross
+    # (ccomments-1.1.0-linux-x86_64.tar.gz), those of the target in a cross
     # build. The Windows zips keep CPack's win32 and win64.
     string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
 endif()
@@ -109,10 +113,13 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION devel)
 # Each description is its summary line, then lines of at most 80 columns that
 # Debian shows as they stand.
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${PROJECT_DESCRIPTION}
-ccomments reads C or C++ source on standard input and writes its comments,
-and nothing else, to standard output: exact to the byte, never confused by
-comment markers inside string or character literals, with the trigraphs of
-ISO C, in one pass and constant memory, at close to the speed of cat.
+ccomments reads C or C++ source (standard input, files, lists of files and
+whole trees) and writes its comments, and nothing else, to standard output:
+exact to the byte, never confused by comment markers inside string or
+character literals, by the classic rules or those of a C or C++ standard as
+a compiler lexes them, in one pass, at close to the speed of cat. It can
+write each comment's place (file:line:column:), JSON Lines, or the source
+with its comments blanked.
 
 Use it to spell-check or translate comments, pull licence headers, audit a
 code base before publishing it, or collect comments from large source trees.")

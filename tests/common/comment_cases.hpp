@@ -5,11 +5,18 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ccomments::testing {
 
 struct comment_case {
+    // Every field is needed: a case written without its positions does not
+    // compile, rather than reach the position tests as a null pointer.
+    comment_case(const char* case_name, std::string case_input, std::string case_output,
+                 const char* case_positions)
+        : name(case_name), input(std::move(case_input)), output(std::move(case_output)), positions(case_positions) {}
+
     const char* name;
     std::string input;
     std::string output;

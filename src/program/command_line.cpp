@@ -35,6 +35,9 @@ constexpr std::string_view help_text =
 #endif
     "\n"
     "  -n, --line-number     put LINE:COLUMN: before each line of comment text\n"
+    "      --column-unit=UNIT  count -n's and --json's columns in UNIT: byte (the\n"
+    "                          default), char (UTF-8 characters) or display\n"
+    "                          (terminal cells: tabs to the next multiple of 8)\n"
     "  -H, --with-filename   put FILE: before each line of comment text\n"
     "      --json            write one JSON object per comment, one per line\n"
     "      --strip           write the input with each byte of its comments made a\n"
@@ -82,7 +85,7 @@ constexpr std::string_view help_text =
 constexpr std::string_view version_text = "ccomments " CCOMMENTS_VERSION "\n";
 
 // Values of the long options that have no short form, beyond any character.
-enum long_only : int { json = 256, strip, files0_from, standard, help, version };
+enum long_only : int { json = 256, strip, files0_from, standard, column_unit_option, help, version };
 
 constexpr std::string_view short_options = ":nHr";
 
@@ -94,6 +97,7 @@ const struct option long_options[] = {
     {"recursive", no_argument, nullptr, 'r'},
     {"files0-from", required_argument, nullptr, files0_from},
     {"std", required_argument, nullptr, standard},
+    {"column-unit", required_argument, nullptr, column_unit_option},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -186,6 +190,7 @@ command_line read_command_line(int argc, char** argv) {
         return answer(help_text);
     }
 #endif
+    bool column_unit_given = false;
     opterr = 0;
     for (;;) {
         const int code = getopt_long(argc, argv, short_options.data(), long_options, nullptr);
@@ -217,6 +222,17 @@ command_line read_command_line(int argc, char** argv) {
             chosen.standard = *named;
             break;
         }
+        case column_unit_option: {
+            const auto unit = parse_column_unit(optarg);
+            if (!unit) {
+                return refuse("invalid argument " + quoted(optarg) +
+                              " for '--column-unit'\n"
+                              "Valid arguments are:\n  - 'byte'\n  - 'char'\n  - 'display'");
+            }
+            chosen.columns = *unit;
+            column_unit_given = true;
+            break;
+        }
         case help: return answer(help_text);
         case version: return answer(version_text);
         default: return refuse(complaint_about(argv));
@@ -229,6 +245,9 @@ command_line read_command_line(int argc, char** argv) {
 #endif
     if (const auto conflict = conflict_in(chosen)) {
         return refuse(*conflict);
+    }
+    if (column_unit_given && !chosen.line_numbers && chosen.format != output_format::json) {
+        return refuse("'--column-unit' needs '-n' or '--json', which write columns");
     }
     chosen.operands = std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(static_cast<std::size_t>(std::min(optind, argc)));
     if (chosen.files0_from != nullptr && !chosen.operands.empty()) {

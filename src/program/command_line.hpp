@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "columns.hpp"
+
 namespace ccomments {
 
 enum class output_format : std::uint8_t {
@@ -23,6 +25,7 @@ struct settings {
     bool recursive = false;
     const char* files0_from = nullptr;
     language_standard standard = language_standard::classic;  // --std
+    column_unit columns = column_unit::byte;                   // --column-unit, for -n and --json
     std::span<char*> operands;
 
     // Nothing asked but the classic filter from standard input.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "byte_buffer.hpp"
+#include "columns.hpp"
 #include "encoding.hpp"
 #include "extract.hpp"
 #include "quote.hpp"
@@ -55,8 +56,8 @@ private:
 // gets an LF, so that no line holds two places.
 class located_writer final : public comment_handler {
 public:
-    located_writer(text_output& output, bool numbers, bool names)
-        : output_(output), numbers_(numbers), names_(names) {}
+    located_writer(text_output& output, bool numbers, bool names, column_tracker* columns)
+        : output_(output), numbers_(numbers), names_(names), columns_(columns) {}
 
     // Names are shown as they stand, or quoted as in messages when they hold
     // a control character or bytes that are not UTF-8.
@@ -93,7 +94,7 @@ private:
         if (numbers_) {
             append_number(prefix_, at.line);
             prefix_ += ':';
-            append_number(prefix_, at.column);
+            append_number(prefix_, columns_ != nullptr ? columns_->column_at(at.offset) : at.column);
             prefix_ += ':';
         }
         output_.write(prefix_.data(), prefix_.size());
@@ -102,26 +103,55 @@ private:
     text_output& output_;
     bool numbers_;
     bool names_;
+    column_tracker* columns_;  // null when columns are counted in bytes
     std::string name_;
     comment_lines lines_;
     std::string prefix_;
     bool line_open_ = false;
 };
 
+// Columns in bytes come with the scanner's positions; in another unit, a
+// tracker counts them. Null for bytes.
+std::unique_ptr<column_tracker> make_column_tracker(column_unit unit) {
+    return unit == column_unit::byte ? nullptr : std::make_unique<column_tracker>(unit);
+}
+
+// Feeds `scan` the whole of `input`, a block at a time, and `columns` (when
+// there is one) each block as the scanner takes it.
+void feed_counting_columns(text_input& input, scanner& scan, std::span<char> block, column_tracker* columns) {
+    if (columns == nullptr) {
+        feed_all(input, scan, block);
+        return;
+    }
+    for (;;) {
+        const std::size_t count = input.read(block);
+        if (count == 0) {
+            scan.finish();
+            columns->start_over();
+            return;
+        }
+        columns->take_block({block.data(), count}, scan.offset());
+        scan.feed({block.data(), count});
+        columns->settle(scan.settled());
+    }
+}
+
 class located_format final : public input_format {
 public:
-    located_format(text_output& output, bool numbers, bool names, language_standard standard)
-        : writer_(output, numbers, names),
-          scanner_(writer_, {.track_lines = true, .standard = standard}),
+    located_format(text_output& output, const settings& chosen)
+        : columns_(make_column_tracker(chosen.columns)),
+          writer_(output, chosen.line_numbers, chosen.file_names, columns_.get()),
+          scanner_(writer_, {.track_lines = true, .standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_all(input, scanner_, {block_.get(), read_block_size});
+        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, columns_.get());
         writer_.end();
     }
 
 private:
+    std::unique_ptr<column_tracker> columns_;
     located_writer writer_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;
@@ -132,7 +162,7 @@ private:
 // "text_base64" needs them all.
 class json_writer final : public comment_handler {
 public:
-    explicit json_writer(text_output& output) : output_(output) {}
+    json_writer(text_output& output, column_tracker* columns) : output_(output), columns_(columns) {}
 
     void start(std::string_view name) {
         file_field_ = "{\"file\":";
@@ -145,6 +175,7 @@ public:
     void on_piece(const comment_piece& piece) override {
         if (piece.first) {
             text_.clear();
+            column_ = columns_ != nullptr ? columns_->column_at(piece.start.offset) : piece.start.column;
         }
         text_.append(piece.text);
         if (piece.last) {
@@ -161,7 +192,7 @@ private:
         line_ += ",\"line\":";
         append_number(line_, piece.start.line);
         line_ += ",\"column\":";
-        append_number(line_, piece.start.column);
+        append_number(line_, column_);
         line_ += ",\"length\":";
         append_number(line_, text_.size());
         line_ += piece.closed ? ",\"closed\":true" : ",\"closed\":false";
@@ -176,6 +207,8 @@ private:
     }
 
     text_output& output_;
+    column_tracker* columns_;  // null when columns are counted in bytes
+    std::uint64_t column_ = 0;  // the comment's, in the unit asked for
     std::string file_field_;  // the object's opening and its file
     std::string text_;
     std::string line_;
@@ -183,17 +216,19 @@ private:
 
 class json_format final : public input_format {
 public:
-    json_format(text_output& output, language_standard standard)
-        : writer_(output),
-          scanner_(writer_, {.track_lines = true, .standard = standard}),
+    json_format(text_output& output, const settings& chosen)
+        : columns_(make_column_tracker(chosen.columns)),
+          writer_(output, columns_.get()),
+          scanner_(writer_, {.track_lines = true, .standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_all(input, scanner_, {block_.get(), read_block_size});
+        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, columns_.get());
     }
 
 private:
+    std::unique_ptr<column_tracker> columns_;
     json_writer writer_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;
@@ -313,12 +348,12 @@ private:
 
 std::unique_ptr<input_format> make_format(const settings& chosen, text_output& output) {
     switch (chosen.format) {
-    case output_format::json: return std::make_unique<json_format>(output, chosen.standard);
+    case output_format::json: return std::make_unique<json_format>(output, chosen);
     case output_format::strip: return std::make_unique<strip_format>(output, chosen.standard);
     case output_format::comments: break;
     }
     if (chosen.line_numbers || chosen.file_names) {
-        return std::make_unique<located_format>(output, chosen.line_numbers, chosen.file_names, chosen.standard);
+        return std::make_unique<located_format>(output, chosen);
     }
     return std::make_unique<comments_format>(output, chosen.standard);
 }

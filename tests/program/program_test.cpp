@@ -189,6 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{"utf8_letter_in_option", "\"$(printf -- '--\\303\\251')\"", "",
                           "unrecognized option '--\303\251'", 2},
         command_line_case{"standard_without_value", "--std", "", "option '--std' requires an argument", 2},
+        command_line_case{"unknown_column_unit", "-n --column-unit=cell a.c", "",
+                          "invalid argument 'cell' for '--column-unit'\n"
+                          "Valid arguments are:\n  - 'byte'\n  - 'char'\n  - 'display'",
+                          2},
+        command_line_case{"column_unit_without_columns", "--column-unit=char a.c", "",
+                          "'--column-unit' needs '-n' or '--json', which write columns", 2},
         command_line_case{"unknown_standard", "--std=c++21 a.c", "",
                           "invalid argument 'c++21' for '--std'\n"
                           "Valid arguments are: c89 c99 c11 c17 c23 c++98 c++11 c++14 c++17 c++20 c++23,\n"

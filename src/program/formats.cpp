@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "byte_buffer.hpp"
@@ -111,10 +112,15 @@ private:
 };
 
 // Columns in bytes come with the scanner's positions; in another unit, a
-// tracker counts them. Null for bytes.
-std::unique_ptr<column_tracker> make_column_tracker(column_unit unit) {
-    return unit == column_unit::byte ? nullptr : std::make_unique<column_tracker>(unit);
+// tracker counts them. None for bytes.
+std::optional<column_tracker> make_column_tracker(column_unit unit) {
+    if (unit == column_unit::byte) {
+        return std::nullopt;
+    }
+    return column_tracker(unit);
 }
+
+column_tracker* tracker_in(std::optional<column_tracker>& columns) { return columns ? &*columns : nullptr; }
 
 // Feeds `scan` the whole of `input`, a block at a time, and `columns` (when
 // there is one) each block as the scanner takes it.
@@ -140,18 +146,18 @@ class located_format final : public input_format {
 public:
     located_format(text_output& output, const settings& chosen)
         : columns_(make_column_tracker(chosen.columns)),
-          writer_(output, chosen.line_numbers, chosen.file_names, columns_.get()),
+          writer_(output, chosen.line_numbers, chosen.file_names, tracker_in(columns_)),
           scanner_(writer_, {.track_lines = true, .standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, columns_.get());
+        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, tracker_in(columns_));
         writer_.end();
     }
 
 private:
-    std::unique_ptr<column_tracker> columns_;
+    std::optional<column_tracker> columns_;
     located_writer writer_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;
@@ -218,17 +224,17 @@ class json_format final : public input_format {
 public:
     json_format(text_output& output, const settings& chosen)
         : columns_(make_column_tracker(chosen.columns)),
-          writer_(output, columns_.get()),
+          writer_(output, tracker_in(columns_)),
           scanner_(writer_, {.track_lines = true, .standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, columns_.get());
+        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, tracker_in(columns_));
     }
 
 private:
-    std::unique_ptr<column_tracker> columns_;
+    std::optional<column_tracker> columns_;
     json_writer writer_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;

@@ -309,17 +309,60 @@ private:
     bool begins_line_ = false;
 };
 
+// Whether a comment is a documentation comment, as Doxygen reads them:
+// "///" not followed by "/", "//!", "/**" not followed by "/" or "*", or
+// "/*!". Banners ("////"), "/**/" and rules ("/***") are not. `text` is the
+// comment's first four bytes as written, or all of it when it is shorter.
+bool is_documentation_comment(std::string_view text);
+
 // A whole comment, as find_comments returns it.
 struct comment {
     comment_kind kind = comment_kind::block;
     source_position start;  // lines are tracked
     std::string_view text;  // its bytes: a view into the input
     bool closed = false;    // false when the end of the input cut it off
+    bool doc = false;       // a documentation comment (is_documentation_comment)
 };
 
 // Every comment of a whole input, in order, with lines tracked, by the
 // rules of `standard`. The texts are views into `input`, valid as long as it
 // is.
 std::vector<comment> find_comments(std::string_view input, language_standard standard = language_standard::classic);
+
+// The lines of an input, by kind. A line is code when it holds a byte
+// outside comments that is not a blank (space, tab, CR, VT, FF); otherwise a
+// comment line when it holds a byte of a comment, its line end included (so
+// an empty line inside a block comment is a comment line); otherwise blank.
+// A last line with no line end counts.
+struct line_counts {
+    std::uint64_t lines = 0;
+    std::uint64_t code = 0;
+    std::uint64_t comment = 0;
+    std::uint64_t blank = 0;
+
+    friend bool operator==(const line_counts&, const line_counts&) = default;
+};
+
+// Counts the lines of an input fed in chunks of any size, by the rules of a
+// standard, in constant memory (what a scanner keeps, and one line's state).
+class line_counter {
+public:
+    explicit line_counter(language_standard standard = language_standard::classic);
+    line_counter(line_counter&& other) noexcept;
+    line_counter& operator=(line_counter&& other) noexcept;
+    ~line_counter();
+
+    void feed(std::string_view chunk);
+
+    // Ends the input and gives its counts; the counter then starts over.
+    line_counts finish();
+
+private:
+    class impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// The line counts of a whole input.
+line_counts count_lines(std::string_view input, language_standard standard = language_standard::classic);
 
 }  // namespace ccomments

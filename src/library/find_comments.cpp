@@ -17,7 +17,7 @@ public:
 
     void on_piece(const comment_piece& piece) override {
         if (piece.first) {
-            comments_.push_back({piece.kind, piece.start, {}, false});
+            comments_.push_back({piece.kind, piece.start, {}, false, false});
             length_ = 0;
         }
         length_ += piece.text.size();
@@ -25,6 +25,7 @@ public:
             comment& done = comments_.back();
             done.text = input_.substr(static_cast<std::size_t>(done.start.offset), length_);
             done.closed = piece.closed;
+            done.doc = is_documentation_comment(done.text.substr(0, 4));
         }
     }
 
@@ -37,6 +38,17 @@ private:
 };
 
 }  // namespace
+
+bool is_documentation_comment(std::string_view text) {
+    const auto after = [text](std::size_t position) { return position < text.size() ? text[position] : '\0'; };
+    if (text.starts_with("///")) {
+        return after(3) != '/';
+    }
+    if (text.starts_with("/**")) {
+        return after(3) != '/' && after(3) != '*';
+    }
+    return text.starts_with("//!") || text.starts_with("/*!");
+}
 
 std::vector<comment> find_comments(std::string_view input, language_standard standard) {
     comment_collector collector(input);

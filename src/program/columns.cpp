@@ -82,11 +82,6 @@ void column_counter::take_character(char32_t code_point) {
     column_ += unit_ == column_unit::display ? static_cast<std::uint64_t>(display_width(code_point)) : 1;
 }
 
-void column_tracker::take_block(std::string_view block, std::uint64_t offset) {
-    block_ = block;
-    block_offset_ = offset;
-}
-
 std::uint64_t column_tracker::column_at(std::uint64_t offset) {
     count_through(offset);
     return counter_.column();
@@ -94,39 +89,18 @@ std::uint64_t column_tracker::column_at(std::uint64_t offset) {
 
 void column_tracker::settle(std::uint64_t settled) {
     count_through(settled);
-    const std::uint64_t end = block_offset_ + block_.size();
-    if (counted_ >= block_offset_) {
-        held_.assign(block_.substr(static_cast<std::size_t>(counted_ - block_offset_)));
-    } else {
-        held_.erase(0, static_cast<std::size_t>(counted_ - held_offset_));
-        held_.append(block_);
-    }
-    held_offset_ = counted_;
-    block_ = {};
-    block_offset_ = end;
+    window_.keep_from(counted_);
 }
 
 void column_tracker::start_over() {
     counter_.start_over();
     counted_ = 0;
-    block_ = {};
-    block_offset_ = 0;
-    held_.clear();
-    held_offset_ = 0;
+    window_.clear();
 }
 
 void column_tracker::count_through(std::uint64_t offset) {
-    if (counted_ < block_offset_ && counted_ < offset) {
-        const std::uint64_t stop = std::min(offset, block_offset_);
-        counter_.count(std::string_view(held_).substr(static_cast<std::size_t>(counted_ - held_offset_),
-                                                      static_cast<std::size_t>(stop - counted_)));
-        counted_ = stop;
-    }
-    if (counted_ < offset) {
-        counter_.count(block_.substr(static_cast<std::size_t>(counted_ - block_offset_),
-                                     static_cast<std::size_t>(offset - counted_)));
-        counted_ = offset;
-    }
+    window_.visit(counted_, offset, [this](std::string_view bytes) { counter_.count(bytes); });
+    counted_ = std::max(counted_, offset);
 }
 
 }  // namespace ccomments

@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "library/input_window.hpp"
 
 namespace ccomments {
 
@@ -48,14 +49,13 @@ private:
 
 // A column_counter kept level with a scanner's reports: given each block
 // before the scanner is fed it and the scanner's settled offset after, it
-// holds the bytes the scanner may still report a position in, and gives the
-// column of any position reported from then on.
+// gives the column of any position reported from then on.
 class column_tracker {
 public:
     explicit column_tracker(column_unit unit) : counter_(unit) {}
 
     // The next block, whose first byte is at `offset`.
-    void take_block(std::string_view block, std::uint64_t offset);
+    void take_block(std::string_view block, std::uint64_t offset) { window_.take_block(block, offset); }
 
     // The column of the position at `offset`: not before any asked already,
     // nor before the last settled offset.
@@ -73,10 +73,7 @@ private:
 
     column_counter counter_;
     std::uint64_t counted_ = 0;  // every byte before this offset is counted
-    std::string_view block_;
-    std::uint64_t block_offset_ = 0;
-    std::string held_;  // the input from held_offset_ up to block_offset_
-    std::uint64_t held_offset_ = 0;
+    input_window window_;
 };
 
 }  // namespace ccomments

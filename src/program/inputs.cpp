@@ -74,10 +74,18 @@ public:
 
     [[nodiscard]] int error() const { return error_; }
 
+    // Output tied to the list is flushed before every read of it, as
+    // text_input::tie does for an input: what the names before gave is out
+    // while the program waits for the next name from a pipe or a terminal.
+    void tie(text_output& output) { tied_ = &output; }
+
 private:
     static constexpr std::size_t capacity = std::size_t{64} * 1024;
 
     void refill() {
+        if (tied_ != nullptr) {
+            tied_->flush();
+        }
         const read_result result = source_.read_some({buffer_.get(), capacity});
         next_ = 0;
         filled_ = result.count;
@@ -89,6 +97,7 @@ private:
 
     descriptor_source source_;
     std::unique_ptr<char[]> buffer_;
+    text_output* tied_ = nullptr;
     std::size_t next_ = 0;
     std::size_t filled_ = 0;
     bool ended_ = false;
@@ -244,6 +253,9 @@ public:
             return;
         }
         name_list names(descriptor);
+        if (!status_of(descriptor).is_regular) {
+            names.tie(output_);
+        }
         std::string name;
         for (std::uint64_t position = 1; names.next(name); ++position) {
             if (name.empty()) {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,8 @@ public:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
     }
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
     // Runs `script` in the folder, "$1" the program.
     [[nodiscard]] process_result run(const std::string& script, const std::string& input = "") const {
@@ -365,6 +368,22 @@ TEST(FileKinds, FifoIsReadToItsEnd) {
         files.run(R"(mkfifo f && { printf '/* f */' > f & } && "$1" -rH f a.c; s=$?; wait; exit $s)");
     EXPECT_EQ(result.out, "f:/* f */\na.c:// a\n");
     EXPECT_EQ(result.status, 0);
+}
+
+// A list from a pipe: the comments of the names read so far are out before
+// the program waits for the next name.
+TEST(FileLists, OutputFlushedBeforeWaitingForTheNextName) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's names";
+    }
+    const folder files;
+    files.write("a.c", "// a\n");
+    const std::string name = (files.path() / "a.c").string() + '\0';
+    live_process program(name, live_process::input_mode::blocking, {"--files0-from=-"});
+    EXPECT_EQ(program.receive(5, std::chrono::seconds(10)), "// a\n");
+    program.send(name);
+    EXPECT_EQ(program.finish(), 0);
+    EXPECT_EQ(program.receive(5, std::chrono::seconds(10)), "// a\n");
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ void report(std::string_view name, std::string_view complaint) {
 
 void report_errno(std::string_view name, int error) { report(name, std::strerror(error)); }
 
+// Said of an input, or a list of names, that is the file standard output
+// writes to.
+constexpr std::string_view also_the_output = "input file is also the output";
+
 // The names of a --files0-from list, one at a time, read a block at a time,
 // so that a list of any length takes the same memory. A last name with no
 // NUL after it counts, as GNU wc takes it.
@@ -252,8 +256,17 @@ public:
                                     " for reading: " + std::strerror(error) + "\n");
             return;
         }
+        const file_status status = status_of(descriptor);
+        if (is_output_file(status, output_status_)) {
+            failed_ = true;
+            report(list_name, also_the_output);
+            if (!from_standard_input) {
+                close_descriptor(descriptor);
+            }
+            return;
+        }
         name_list names(descriptor);
-        if (!status_of(descriptor).is_regular) {
+        if (!status.is_regular) {
             names.tie(output_);
         }
         std::string name;
@@ -309,9 +322,11 @@ private:
             fail(name, EISDIR);
             return;
         }
-        if (is_standard_output(descriptor, status, output_status_)) {
+        // Whatever has been read or written of it so far: the program's
+        // output would become its input, at once or once the output grows.
+        if (is_output_file(status, output_status_)) {
             failed_ = true;
-            report(name, "input file is output file");
+            report(name, also_the_output);
             return;
         }
         descriptor_source source(descriptor);

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,9 +53,10 @@ public:
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-    // Runs `script` in the folder, "$1" the program.
-    [[nodiscard]] process_result run(const std::string& script, const std::string& input = "") const {
-        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, input);
+    // Runs `script` in the folder, "$1" the program, stopped after `limit`.
+    [[nodiscard]] process_result run(const std::string& script, const std::string& input = "",
+                                     std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
+        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, input, limit);
     }
 
 private:
@@ -258,20 +265,6 @@ const file_list tree = {{"src/b.c", "// b\n"},
                         {"src/.git/e.c", "// hidden folder\n"},
                         {"src/Makefile", "// not a source\n"}};
 
-// A chain of 21 folders of 200-byte names under deep/: the last one's path
-// passes PATH_MAX, so it cannot be listed, by root either. GNU mkdir -p and
-// rm -r make and remove it a folder at a time.
-std::string too_deep_folder() {
-    std::string path = "deep";
-    for (int level = 0; level < 21; ++level) {
-        path += '/' + std::string(200, 'd');
-    }
-    return path;
-}
-
-const std::string make_and_walk_the_chain =
-    "mkdir -p " + too_deep_folder() + " && \"$1\" -rH deep; s=$?; rm -rf deep; exit $s";
-
 INSTANTIATE_TEST_SUITE_P(
     Trees, Files,
     ::testing::Values(
@@ -285,14 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "./a.c:/* a */\n./b.c:// b\n", "ccomments: ./out.c: input file is also the output\n", 1},
         files_case{"links_inside_not_followed", {{"src/a.c", "// a\n"}, {"other/b.c", "// b\n"}},
                    R"(ln -s ../other src/link && ln -s ../other/b.c src/l.c && "$1" -rH src)", "src/a.c:// a\n"},
+        files_case{"fifo_and_link_to_a_device_inside_left", {{"src/a.c", "// a\n"}},
+                   R"(mkfifo src/f.c && ln -s /dev/zero src/z.c && "$1" -rH src)", "src/a.c:// a\n"},
         files_case{"named_link_followed", {{"other/b.c", "// b\n"}}, R"(ln -s other link && "$1" -rH link)",
-                   "link/b.c:// b\n"},
-        files_case{"folder_too_deep_to_list_reported_and_the_rest_read",
-                   {{"deep/a.c", "// a\n"}, {"deep/z.c", "// z\n"}},
-                   make_and_walk_the_chain.c_str(),
-                   "deep/a.c:// a\ndeep/z.c:// z\n",
-                   "ccomments: " + too_deep_folder() + ": File name too long\n",
-                   1}),
+                   "link/b.c:// b\n"}),
     case_name);
 
 // Permissions bind only a user other than root.
@@ -309,6 +298,142 @@ TEST(Permissions, UnreadableFileAndFolderReportedAndTheRestRead) {
     EXPECT_EQ(result.out, "src/a.c:// a\n");
     EXPECT_EQ(result.err, "ccomments: src/b.c: Permission denied\nccomments: src/locked: Permission denied\n");
     EXPECT_EQ(result.status, 1);
+}
+
+// A chain of `levels` folders named "d" under deep/ in `base`, with a.c and
+// z.c in deep/ and in the folders at `depths` below it, a.c listed before
+// the next folder and z.c after it. Returns what -rH writes for them.
+std::string make_chain(const std::filesystem::path& base, int levels, const std::vector<int>& depths) {
+    const auto fail = [](const char* what) { throw std::runtime_error(what); };
+    if (mkdir((base / "deep").c_str(), 0755) != 0) {
+        fail("mkdir");
+    }
+    int folder = open((base / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path = "deep";
+    std::string before;
+    std::string after;
+    for (int depth = 0; depth <= levels; ++depth) {
+        if (std::find(depths.begin(), depths.end(), depth) != depths.end()) {
+            for (const char* name : {"a", "z"}) {
+                const std::string text = "// " + std::string(name) + std::to_string(depth) + "\n";
+                const int file = openat(folder, (std::string(name) + ".c").c_str(),
+                                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (file < 0 || write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+                    fail("write");
+                }
+                close(file);
+            }
+            before += path + "/a.c:// a" + std::to_string(depth) + "\n";
+            after.insert(0, path + "/z.c:// z" + std::to_string(depth) + "\n");
+        }
+        if (depth < levels) {
+            const int child = mkdirat(folder, "d", 0755) == 0 ? openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            close(folder);
+            if (child < 0) {
+                fail("mkdirat");
+            }
+            folder = child;
+            path += "/d";
+        }
+    }
+    close(folder);
+    return before + after;
+}
+
+// Removes deep/ from `files` before the folder goes (std::filesystem
+// cannot, past PATH_MAX, and GNU rm takes half a minute): its files, then the
+// folder, after moving the folder in it up to take its place.
+class chain_remover {
+public:
+    explicit chain_remover(const std::filesystem::path& base) : base_(base) {}
+    chain_remover(const chain_remover&) = delete;
+    chain_remover& operator=(const chain_remover&) = delete;
+    ~chain_remover() {
+        const int base = open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (bool more = true; more;) {
+            more = renameat(base, "deep/d", base, "lift") == 0;
+            unlinkat(base, "deep/a.c", 0);
+            unlinkat(base, "deep/z.c", 0);
+            unlinkat(base, "deep", AT_REMOVEDIR);
+            if (more) {
+                renameat(base, "lift", base, "deep");
+            }
+        }
+        close(base);
+    }
+
+private:
+    std::filesystem::path base_;
+};
+
+// Paths far past PATH_MAX (20,000 bytes): every file read, under the usual
+// limit of open files, under a soft one the program raises, and under a hard
+// one of 64, which has it close folders near the root and open them again by
+// name on the way back up to read each z.c.
+TEST(DeepTree, TenThousandLevelsAllRead) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const folder files;
+    const chain_remover remover(files.path());
+    const std::string expected = make_chain(files.path(), 10000, {0, 1, 100, 2047, 2048, 5000, 9999, 10000});
+    for (const char* limit : {"", "ulimit -Sn 64 && ", "ulimit -n 64 && "}) {
+        const process_result result = files.run(std::string(limit) + R"("$1" -rH deep)");
+        EXPECT_TRUE(result.out == expected) << limit << "the output differs, " << result.out.size() << " bytes";
+        EXPECT_EQ(result.err.substr(0, 200), "") << limit;
+        EXPECT_EQ(result.status, 0) << limit;
+    }
+}
+
+// While walks run, a source of the tree is swapped, each time by a rename,
+// for a FIFO, a link to a file outside the tree, a link to /dev/zero, and
+// a file again. No walk may wait for ever on the FIFO (each is stopped after
+// 10 seconds), read the outside file, or read /dev/zero.
+TEST(TreeRace, SwappedSourceNeverReadOutsideTheTreeNorWaitedOn) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const folder files;
+    files.write("outside.c", "// outside\n");
+    // Sources before x.c, so that some time passes between listing the
+    // folder and opening x.c.
+    std::string before_x;
+    for (int file = 0; file < 30; ++file) {
+        files.write("tree/a" + std::to_string(10 + file) + ".c", "// a\n");
+        before_x += "// a\n";
+    }
+    files.write("tree/x.c", "// x\n");
+    const std::filesystem::path tree = files.path() / "tree";
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        // Hidden names, which the walk skips.
+        const std::string x = (tree / "x.c").string();
+        const std::string fifo = (tree / ".fifo").string();
+        const std::string out = (tree / ".out").string();
+        const std::string zero = (tree / ".zero").string();
+        const std::string file = (tree / ".file").string();
+        while (!done) {
+            mkfifo(fifo.c_str(), 0644);
+            rename(fifo.c_str(), x.c_str());
+            symlink("../outside.c", out.c_str());
+            rename(out.c_str(), x.c_str());
+            symlink("/dev/zero", zero.c_str());
+            rename(zero.c_str(), x.c_str());
+            std::ofstream(file, std::ios::binary) << "// x\n";
+            rename(file.c_str(), x.c_str());
+        }
+    });
+    int stopped = 0;
+    int wrong = 0;
+    for (int walk = 0; walk < 300; ++walk) {
+        const process_result result = files.run(R"("$1" -r tree)", "", std::chrono::seconds(10));
+        stopped += result.timed_out ? 1 : 0;
+        wrong += result.out == before_x || result.out == before_x + "// x\n" ? 0 : 1;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(stopped, 0) << "walks that did not end";
+    EXPECT_EQ(wrong, 0) << "walks that read something other than the tree's sources";
 }
 
 // Writes `listed` to the folder, each file named in "list", and the

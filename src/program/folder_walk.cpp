@@ -113,7 +113,9 @@ std::optional<folder_walk::found> folder_walk::next() {
         case outcome::file:
             return found{.descriptor = result.descriptor};
         case outcome::folder:
-            if (const int error = enter(taken.name, result.descriptor); error != 0) {
+            if (const int error = enter(taken.name, result.descriptor); error == ELOOP) {
+                return found{.error = error, .complaint = "file system loop: the folder is walked already"};
+            } else if (error != 0) {
                 return found{.error = error};
             }
             break;
@@ -125,13 +127,18 @@ std::optional<folder_walk::found> folder_walk::next() {
 }
 
 // Takes the folder open on `descriptor`, at path_, as the walk's deepest, and
-// lists it; returns 0, or why it could not be, and then it is left.
+// lists it; returns 0, or why it could not be, and then it is left: ELOOP for
+// a folder that is one of those it is in, which only a mount can make.
 int folder_walk::enter(const std::string& name, int descriptor) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
         const int error = errno;
         ::close(descriptor);
         return error;
+    }
+    if (!on_the_way_.emplace(status.st_dev, status.st_ino).second) {
+        ::close(descriptor);
+        return ELOOP;
     }
     folders_.push_back({.name = name,
                         .descriptor = descriptor,
@@ -278,9 +285,11 @@ int folder_walk::reopen(std::size_t index) {
 }
 
 void folder_walk::leave() {
-    if (folders_.back().descriptor >= 0) {
-        ::close(folders_.back().descriptor);
+    const folder& left = folders_.back();
+    if (left.descriptor >= 0) {
+        ::close(left.descriptor);
     }
+    on_the_way_.erase({left.device, left.inode});
     folders_.pop_back();
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ccomments {
@@ -20,6 +22,9 @@ public:
     struct found {
         int descriptor = -1;
         int error = 0;
+        // In place of the error's own words: a folder met again inside
+        // itself (a bind mount of an ancestor), which is not walked twice.
+        const char* complaint = nullptr;
     };
 
     // Walks the folder open on `root` (which the walk takes and closes),
@@ -72,6 +77,7 @@ private:
     bool release_descriptor(std::size_t keep_from);
 
     std::vector<folder> folders_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> on_the_way_;  // device, inode
     std::string path_;
     std::size_t lowest_open_ = 1;  // no folder below it but the root is open
     bool limit_raised_ = false;

@@ -233,6 +233,11 @@ private:
     void walk(int descriptor, const char* root) {
         folder_walk tree(descriptor, root);
         while (const std::optional<folder_walk::found> found = tree.next()) {
+            if (found->complaint != nullptr) {
+                failed_ = true;
+                report(tree.path(), found->complaint);
+                continue;
+            }
             if (found->descriptor < 0) {
                 fail(tree.path(), found->error);
                 continue;

@@ -385,6 +385,26 @@ TEST(DeepTree, TenThousandLevelsAllRead) {
     }
 }
 
+// A folder mounted inside itself is walked once, and the loop reported where
+// it closes. Needs a mount namespace of its own (root, or the capability).
+TEST(TreeLoop, BindMountOfAnAncestorWalkedOnce) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const folder files;
+    files.write("top/a.c", "// a\n");
+    files.write("top/in/b.c", "// b\n");
+    const process_result result = files.run(
+        R"(mkdir top/in/loop && unshare -m sh -c 'mount --bind top top/in/loop' 2>/dev/null || exit 77
+           exec unshare -m sh -c 'mount --bind top top/in/loop && exec "$0" -rH top' "$1")");
+    if (result.status == 77) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    EXPECT_EQ(result.out, "top/a.c:// a\ntop/in/b.c:// b\n");
+    EXPECT_EQ(result.err, "ccomments: top/in/loop: file system loop: the folder is walked already\n");
+    EXPECT_EQ(result.status, 1);
+}
+
 // While walks run, a source of the tree is swapped, each time by a rename,
 // for a FIFO, a link to a file outside the tree, a link to /dev/zero, and
 // a file again. No walk may wait for ever on the FIFO (each is stopped after

@@ -407,38 +407,50 @@ TEST(TreeLoop, BindMountOfAnAncestorWalkedOnce) {
 
 // While walks run, a source of the tree is swapped, each time by a rename,
 // for a FIFO, a link to a file outside the tree, a link to /dev/zero, and
-// a file again. No walk may wait for ever on the FIFO (each is stopped after
-// 10 seconds), read the outside file, or read /dev/zero.
-TEST(TreeRace, SwappedSourceNeverReadOutsideTheTreeNorWaitedOn) {
+// a file again; and a folder of the tree for a link to a folder outside it.
+// No walk may wait for ever on the FIFO (each is stopped after 10 seconds),
+// or read anything but the tree's own sources.
+TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's walk";
     }
     const folder files;
     files.write("outside.c", "// outside\n");
-    // Sources before x.c, so that some time passes between listing the
-    // folder and opening x.c.
-    std::string before_x;
+    files.write("outside/o.c", "// outside\n");
+    // Sources before the others, so that some time passes between listing
+    // the folder and opening them.
+    std::string before;
     for (int file = 0; file < 30; ++file) {
         files.write("tree/a" + std::to_string(10 + file) + ".c", "// a\n");
-        before_x += "// a\n";
+        before += "// a\n";
     }
+    files.write("tree/sub/y.c", "// y\n");
     files.write("tree/x.c", "// x\n");
     const std::filesystem::path tree = files.path() / "tree";
     std::atomic<bool> done = false;
     std::thread swapper([&] {
         // Hidden names, which the walk skips.
-        const std::string x = (tree / "x.c").string();
-        const std::string fifo = (tree / ".fifo").string();
-        const std::string out = (tree / ".out").string();
-        const std::string zero = (tree / ".zero").string();
-        const std::string file = (tree / ".file").string();
+        const auto in_tree = [&](const char* name) { return (tree / name).string(); };
+        const std::string x = in_tree("x.c");
+        const std::string sub = in_tree("sub");
+        const std::string fifo = in_tree(".fifo");
+        const std::string out = in_tree(".out");
+        const std::string zero = in_tree(".zero");
+        const std::string file = in_tree(".file");
+        const std::string kept = in_tree(".kept");
+        const std::string link = in_tree(".link");
         while (!done) {
             mkfifo(fifo.c_str(), 0644);
             rename(fifo.c_str(), x.c_str());
+            rename(sub.c_str(), kept.c_str());
+            symlink("../outside", link.c_str());
+            rename(link.c_str(), sub.c_str());
             symlink("../outside.c", out.c_str());
             rename(out.c_str(), x.c_str());
             symlink("/dev/zero", zero.c_str());
             rename(zero.c_str(), x.c_str());
+            unlink(sub.c_str());
+            rename(kept.c_str(), sub.c_str());
             std::ofstream(file, std::ios::binary) << "// x\n";
             rename(file.c_str(), x.c_str());
         }
@@ -448,7 +460,13 @@ TEST(TreeRace, SwappedSourceNeverReadOutsideTheTreeNorWaitedOn) {
     for (int walk = 0; walk < 300; ++walk) {
         const process_result result = files.run(R"("$1" -r tree)", "", std::chrono::seconds(10));
         stopped += result.timed_out ? 1 : 0;
-        wrong += result.out == before_x || result.out == before_x + "// x\n" ? 0 : 1;
+        bool right = false;
+        for (const char* y : {"", "// y\n"}) {
+            for (const char* x : {"", "// x\n"}) {
+                right = right || result.out == before + y + x;
+            }
+        }
+        wrong += right ? 0 : 1;
     }
     done = true;
     swapper.join();

@@ -111,7 +111,7 @@ std::optional<folder_walk::found> folder_walk::next() {
         case outcome::skipped:
             break;
         case outcome::file:
-            return found{.descriptor = result.descriptor};
+            return found{.descriptor = result.descriptor, .status = result.status};
         case outcome::folder:
             if (const int error = enter(taken.name, result.descriptor); error == ELOOP) {
                 return found{.error = error, .complaint = "file system loop: the folder is walked already"};
@@ -237,13 +237,19 @@ folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& tak
         ::close(descriptor);
         return {outcome::skipped};
     }
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // F_SETFL sets only the flags a descriptor may change, O_NONBLOCK the
+    // one among those it was opened with: 0 clears it, with no F_GETFL.
+    if (fcntl(descriptor, F_SETFL, 0) != 0) {
         const int error = errno;
         ::close(descriptor);
         return {outcome::failed, -1, error};
     }
-    return {outcome::file, descriptor};
+    return {.what = outcome::file,
+            .descriptor = descriptor,
+            .status = {.is_regular = true,
+                       .device = static_cast<std::uint64_t>(status.st_dev),
+                       .inode = static_cast<std::uint64_t>(status.st_ino),
+                       .size = static_cast<std::uint64_t>(status.st_size)}};
 }
 
 // Opens the folder at `index` again, and those between it and the nearest

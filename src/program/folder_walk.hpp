@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "os_io.hpp"
+
 namespace ccomments {
 
 class folder_walk {
@@ -21,6 +23,7 @@ public:
     // path() could not be opened or listed, and the walk goes on.
     struct found {
         int descriptor = -1;
+        file_status status{};  // the source's, as fstat gave it
         int error = 0;
         // In place of the error's own words: a folder met again inside
         // itself (a bind mount of an ancestor), which is not walked twice.
@@ -65,6 +68,7 @@ private:
         outcome what;
         int descriptor = -1;
         int error = 0;
+        file_status status{};
     };
 
     int enter(const std::string& name, int descriptor);

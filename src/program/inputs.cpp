@@ -116,7 +116,7 @@ public:
     // It is opened once: a FIFO would not give its bytes to a second open.
     void take(const char* name) {
         if (std::string_view(name) == "-") {
-            read_descriptor(standard_input, name);
+            read_descriptor(standard_input, name, status_of(standard_input));
             return;
         }
         const int descriptor = open_named(name);
@@ -127,7 +127,7 @@ public:
             walk(descriptor, name);
             return;
         }
-        read_descriptor(descriptor, name);
+        read_descriptor(descriptor, name, status_of(descriptor));
         close_descriptor(descriptor);
     }
 
@@ -193,8 +193,7 @@ private:
         return descriptor;
     }
 
-    void read_descriptor(int descriptor, std::string_view name) {
-        const file_status status = status_of(descriptor);
+    void read_descriptor(int descriptor, std::string_view name, const file_status& status) {
         if (status.is_directory) {
             fail(name, EISDIR);
             return;
@@ -242,7 +241,7 @@ private:
                 fail(tree.path(), found->error);
                 continue;
             }
-            read_descriptor(found->descriptor, tree.path());
+            read_descriptor(found->descriptor, tree.path(), found->status);
             close_descriptor(found->descriptor);
         }
     }

@@ -158,10 +158,14 @@ file_status status_of(int descriptor) {
             .size = static_cast<std::uint64_t>(info.st_size)};
 }
 
+bool is_output_file(const file_status& input_status, const file_status& output_status) {
+    return output_status.is_regular && output_status.error == 0 && input_status.error == 0 &&
+           output_status.inode != 0 && input_status.inode == output_status.inode &&
+           input_status.device == output_status.device;
+}
+
 bool is_standard_output(int input, const file_status& input_status, const file_status& output_status) {
-    if (!output_status.is_regular || output_status.error != 0 || input_status.error != 0 ||
-        output_status.inode == 0 || input_status.inode != output_status.inode ||
-        input_status.device != output_status.device) {
+    if (!is_output_file(input_status, output_status)) {
         return false;
     }
 #ifdef _WIN32

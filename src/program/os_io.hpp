@@ -52,6 +52,10 @@ struct file_status {
 
 file_status status_of(int descriptor);
 
+// True when standard output, as `output_status` says, is a regular file and
+// `input_status` is that same file (device and inode).
+bool is_output_file(const file_status& input_status, const file_status& output_status);
+
 // True when `input`, being read, is the file standard output writes to, which
 // would feed the program its own output: a regular file whose bytes are not
 // all read yet, as GNU cat refuses it.

@@ -140,7 +140,8 @@ process_result run_shell(const std::string& script, const std::string& input, st
     return result;
 }
 
-live_process::live_process(const std::string& first_input, input_mode mode) {
+live_process::live_process(const std::string& first_input, input_mode mode,
+                           const std::vector<std::string>& arguments) {
     int input[2];
     int output[2];
     open_pipe(input);
@@ -159,8 +160,13 @@ live_process::live_process(const std::string& first_input, input_mode mode) {
         check(posix_spawn_file_actions_addclose(&actions, descriptor), "close");
     }
     const std::string program = program_under_test();
-    const char* const argv[] = {program.c_str(), nullptr};
-    check(posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ), "spawn");
+    std::vector<const char*> argv{program.c_str()};
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
+    check(posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ),
+          "spawn");
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);

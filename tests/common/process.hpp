@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "program/text_stream.hpp"
 
@@ -36,8 +37,10 @@ class live_process {
 public:
     enum class input_mode { blocking, non_blocking };
 
-    // `first_input` is in the pipe before the program starts.
-    explicit live_process(const std::string& first_input = "", input_mode mode = input_mode::blocking);
+    // `first_input` is in the pipe before the program starts, which is given
+    // `arguments`.
+    explicit live_process(const std::string& first_input = "", input_mode mode = input_mode::blocking,
+                          const std::vector<std::string>& arguments = {});
     live_process(const live_process&) = delete;
     live_process& operator=(const live_process&) = delete;
     ~live_process();

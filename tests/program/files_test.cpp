@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,9 +51,12 @@ public:
         std::ofstream(file, std::ios::binary) << bytes;
     }
 
-    // Runs `script` in the folder, "$1" the program.
-    [[nodiscard]] process_result run(const std::string& script, const std::string& input = "") const {
-        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, input);
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+    // Runs `script` in the folder, "$1" the program, stopped after `limit`.
+    [[nodiscard]] process_result run(const std::string& script, const std::string& input = "",
+                                     std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
+        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, input, limit);
     }
 
 private:
@@ -112,12 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"utf8_name_as_it_stands", {}, R"sh("$1" "$(printf '\303\251.c')")sh", "",
                    "ccomments: \303\251.c: No such file or directory\n", 1},
         files_case{"input_file_is_output_file", two_files, R"("$1" b.c a.c >> a.c; s=$?; cat a.c; exit $s)",
-                   "int a; /* a */\n// b\n", "ccomments: a.c: input file is output file\n", 1},
-        files_case{"standard_input_is_output_file", two_files, R"("$1" < a.c >> a.c; s=$?; cat a.c; exit $s)",
-                   "int a; /* a */\n", "ccomments: -: input file is output file\n", 1},
+                   "int a; /* a */\n// b\n", "ccomments: a.c: input file is also the output\n", 1},
+        files_case{"empty_output_file_refused_too", two_files, R"("$1" b.c a.c > a.c; s=$?; cat a.c; exit $s)",
+                   "// b\n", "ccomments: a.c: input file is also the output\n", 1},
         files_case{"standard_input_operand_is_output_file", two_files,
                    R"("$1" - < a.c >> a.c; s=$?; cat a.c; exit $s)", "int a; /* a */\n",
-                   "ccomments: -: input file is output file\n", 1},
+                   "ccomments: -: input file is also the output\n", 1},
+        // The classic filter refuses only a file with bytes left to read,
+        // with its own message, as it always has.
+        files_case{"standard_input_is_output_file", two_files, R"("$1" < a.c >> a.c; s=$?; cat a.c; exit $s)",
+                   "int a; /* a */\n", "ccomments: -: input file is output file\n", 1},
+        files_case{"standard_input_empty_output_file_read", two_files,
+                   R"(: > e.c; "$1" < e.c >> e.c; s=$?; cat e.c; exit $s)", ""},
         files_case{"output_file_read_from_its_end_is_no_loop", two_files,
                    R"(exec 3>>a.c; "$1" b.c 0<&3 1>&3 2>&1; cat a.c)", "int a; /* a */\n// b\n"}),
     case_name);
@@ -250,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("$1" --files0-from=list)", "// in\n/* a */\n", "", 0, "// in\n"},
         files_case{"missing_list", {}, R"("$1" --files0-from=nope)", "",
                    "ccomments: cannot open 'nope' for reading: No such file or directory\n", 1},
+        files_case{"listed_name_is_output_file", listed,
+                   R"(printf 'b.c\0a.c\0' | "$1" --files0-from=- >> a.c; s=$?; cat a.c; exit $s)", "/* a */// b\n",
+                   "ccomments: a.c: input file is also the output\n", 1},
+        files_case{"list_is_output_file", listed, R"("$1" --files0-from=list >> list; s=$?; cat list; exit $s)",
+                   "a.c\0b.c\0"s, "ccomments: list: input file is also the output\n", 1},
+        files_case{"list_on_standard_input_is_output_file", listed,
+                   R"("$1" --files0-from=- < list >> list; s=$?; cat list; exit $s)", "a.c\0b.c\0"s,
+                   "ccomments: -: input file is also the output\n", 1},
         files_case{"list_that_is_a_directory", {{"d/a.c", ""}}, R"("$1" --files0-from=d)", "",
                    "ccomments: d: Is a directory\n", 1}),
     case_name);
@@ -265,20 +289,6 @@ const file_list tree = {{"src/b.c", "// b\n"},
                         {"src/.git/e.c", "// hidden folder\n"},
                         {"src/Makefile", "// not a source\n"}};
 
-// A chain of 21 folders of 200-byte names under deep/: the last one's path
-// passes PATH_MAX, so it cannot be listed, by root either. GNU mkdir -p and
-// rm -r make and remove it a folder at a time.
-std::string too_deep_folder() {
-    std::string path = "deep";
-    for (int level = 0; level < 21; ++level) {
-        path += '/' + std::string(200, 'd');
-    }
-    return path;
-}
-
-const std::string make_and_walk_the_chain =
-    "mkdir -p " + too_deep_folder() + " && \"$1\" -rH deep; s=$?; rm -rf deep; exit $s";
-
 INSTANTIATE_TEST_SUITE_P(
     Trees, Files,
     ::testing::Values(
@@ -288,16 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"named_hidden_folder_walked", tree, R"("$1" -rH src/.git)", "src/.git/e.c:// hidden folder\n"},
         files_case{"named_file_taken_whatever_its_name", tree, R"("$1" -r src/notes.txt)", "// not a source\n"},
         files_case{"current_folder_without_operands", {{"x.c", "// x\n"}}, R"("$1" -rH)", "./x.c:// x\n"},
+        files_case{"walked_output_file", two_files, R"("$1" -rH > out.c; s=$?; cat out.c; exit $s)",
+                   "./a.c:/* a */\n./b.c:// b\n", "ccomments: ./out.c: input file is also the output\n", 1},
         files_case{"links_inside_not_followed", {{"src/a.c", "// a\n"}, {"other/b.c", "// b\n"}},
                    R"(ln -s ../other src/link && ln -s ../other/b.c src/l.c && "$1" -rH src)", "src/a.c:// a\n"},
+        files_case{"fifo_and_link_to_a_device_inside_left", {{"src/a.c", "// a\n"}},
+                   R"(mkfifo src/f.c && ln -s /dev/zero src/z.c && "$1" -rH src)", "src/a.c:// a\n"},
         files_case{"named_link_followed", {{"other/b.c", "// b\n"}}, R"(ln -s other link && "$1" -rH link)",
-                   "link/b.c:// b\n"},
-        files_case{"folder_too_deep_to_list_reported_and_the_rest_read",
-                   {{"deep/a.c", "// a\n"}, {"deep/z.c", "// z\n"}},
-                   make_and_walk_the_chain.c_str(),
-                   "deep/a.c:// a\ndeep/z.c:// z\n",
-                   "ccomments: " + too_deep_folder() + ": File name too long\n",
-                   1}),
+                   "link/b.c:// b\n"}),
     case_name);
 
 // Permissions bind only a user other than root.
@@ -314,6 +322,180 @@ TEST(Permissions, UnreadableFileAndFolderReportedAndTheRestRead) {
     EXPECT_EQ(result.out, "src/a.c:// a\n");
     EXPECT_EQ(result.err, "ccomments: src/b.c: Permission denied\nccomments: src/locked: Permission denied\n");
     EXPECT_EQ(result.status, 1);
+}
+
+// A chain of `levels` folders named "d" under deep/ in `base`, with a.c and
+// z.c in deep/ and in the folders at `depths` below it, a.c listed before
+// the next folder and z.c after it. Returns what -rH writes for them.
+std::string make_chain(const std::filesystem::path& base, int levels, const std::vector<int>& depths) {
+    const auto fail = [](const char* what) { throw std::runtime_error(what); };
+    if (mkdir((base / "deep").c_str(), 0755) != 0) {
+        fail("mkdir");
+    }
+    int folder = open((base / "deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path = "deep";
+    std::string before;
+    std::string after;
+    for (int depth = 0; depth <= levels; ++depth) {
+        if (std::find(depths.begin(), depths.end(), depth) != depths.end()) {
+            for (const char* name : {"a", "z"}) {
+                const std::string text = "// " + std::string(name) + std::to_string(depth) + "\n";
+                const int file = openat(folder, (std::string(name) + ".c").c_str(),
+                                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (file < 0 || write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+                    fail("write");
+                }
+                close(file);
+            }
+            before += path + "/a.c:// a" + std::to_string(depth) + "\n";
+            after.insert(0, path + "/z.c:// z" + std::to_string(depth) + "\n");
+        }
+        if (depth < levels) {
+            const int child = mkdirat(folder, "d", 0755) == 0 ? openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            close(folder);
+            if (child < 0) {
+                fail("mkdirat");
+            }
+            folder = child;
+            path += "/d";
+        }
+    }
+    close(folder);
+    return before + after;
+}
+
+// Removes deep/ from `files` before the folder goes (std::filesystem
+// cannot, past PATH_MAX, and GNU rm takes half a minute): its files, then the
+// folder, after moving the folder in it up to take its place.
+class chain_remover {
+public:
+    explicit chain_remover(const std::filesystem::path& base) : base_(base) {}
+    chain_remover(const chain_remover&) = delete;
+    chain_remover& operator=(const chain_remover&) = delete;
+    ~chain_remover() {
+        const int base = open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (bool more = true; more;) {
+            more = renameat(base, "deep/d", base, "lift") == 0;
+            unlinkat(base, "deep/a.c", 0);
+            unlinkat(base, "deep/z.c", 0);
+            unlinkat(base, "deep", AT_REMOVEDIR);
+            if (more) {
+                renameat(base, "lift", base, "deep");
+            }
+        }
+        close(base);
+    }
+
+private:
+    std::filesystem::path base_;
+};
+
+// Paths far past PATH_MAX (20,000 bytes): every file read, under the usual
+// limit of open files, under a soft one the program raises, and under a hard
+// one of 64, which has it close folders near the root and open them again by
+// name on the way back up to read each z.c.
+TEST(DeepTree, TenThousandLevelsAllRead) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const folder files;
+    const chain_remover remover(files.path());
+    const std::string expected = make_chain(files.path(), 10000, {0, 1, 100, 2047, 2048, 5000, 9999, 10000});
+    for (const char* limit : {"", "ulimit -Sn 64 && ", "ulimit -n 64 && "}) {
+        const process_result result = files.run(std::string(limit) + R"("$1" -rH deep)");
+        EXPECT_TRUE(result.out == expected) << limit << "the output differs, " << result.out.size() << " bytes";
+        EXPECT_EQ(result.err.substr(0, 200), "") << limit;
+        EXPECT_EQ(result.status, 0) << limit;
+    }
+}
+
+// A folder mounted inside itself is walked once, and the loop reported where
+// it closes. Needs a mount namespace of its own (root, or the capability).
+TEST(TreeLoop, BindMountOfAnAncestorWalkedOnce) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const folder files;
+    files.write("top/a.c", "// a\n");
+    files.write("top/in/b.c", "// b\n");
+    const process_result result = files.run(
+        R"(mkdir top/in/loop && unshare -m sh -c 'mount --bind top top/in/loop' 2>/dev/null || exit 77
+           exec unshare -m sh -c 'mount --bind top top/in/loop && exec "$0" -rH top' "$1")");
+    if (result.status == 77) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    EXPECT_EQ(result.out, "top/a.c:// a\ntop/in/b.c:// b\n");
+    EXPECT_EQ(result.err, "ccomments: top/in/loop: file system loop: the folder is walked already\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// While walks run, a source of the tree is swapped, each time by a rename,
+// for a FIFO, a link to a file outside the tree, a link to /dev/zero, and
+// a file again; and a folder of the tree for a link to a folder outside it.
+// No walk may wait for ever on the FIFO (each is stopped after 10 seconds),
+// or read anything but the tree's own sources.
+TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const folder files;
+    files.write("outside.c", "// outside\n");
+    files.write("outside/o.c", "// outside\n");
+    // Sources before the others, so that some time passes between listing
+    // the folder and opening them.
+    std::string before;
+    for (int file = 0; file < 30; ++file) {
+        files.write("tree/a" + std::to_string(10 + file) + ".c", "// a\n");
+        before += "// a\n";
+    }
+    files.write("tree/sub/y.c", "// y\n");
+    files.write("tree/x.c", "// x\n");
+    const std::filesystem::path tree = files.path() / "tree";
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        // Hidden names, which the walk skips.
+        const auto in_tree = [&](const char* name) { return (tree / name).string(); };
+        const std::string x = in_tree("x.c");
+        const std::string sub = in_tree("sub");
+        const std::string fifo = in_tree(".fifo");
+        const std::string out = in_tree(".out");
+        const std::string zero = in_tree(".zero");
+        const std::string file = in_tree(".file");
+        const std::string kept = in_tree(".kept");
+        const std::string link = in_tree(".link");
+        while (!done) {
+            mkfifo(fifo.c_str(), 0644);
+            rename(fifo.c_str(), x.c_str());
+            rename(sub.c_str(), kept.c_str());
+            symlink("../outside", link.c_str());
+            rename(link.c_str(), sub.c_str());
+            symlink("../outside.c", out.c_str());
+            rename(out.c_str(), x.c_str());
+            symlink("/dev/zero", zero.c_str());
+            rename(zero.c_str(), x.c_str());
+            unlink(sub.c_str());
+            rename(kept.c_str(), sub.c_str());
+            std::ofstream(file, std::ios::binary) << "// x\n";
+            rename(file.c_str(), x.c_str());
+        }
+    });
+    int stopped = 0;
+    int wrong = 0;
+    for (int walk = 0; walk < 300; ++walk) {
+        const process_result result = files.run(R"("$1" -r tree)", "", std::chrono::seconds(10));
+        stopped += result.timed_out ? 1 : 0;
+        bool right = false;
+        for (const char* y : {"", "// y\n"}) {
+            for (const char* x : {"", "// x\n"}) {
+                right = right || result.out == before + y + x;
+            }
+        }
+        wrong += right ? 0 : 1;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(stopped, 0) << "walks that did not end";
+    EXPECT_EQ(wrong, 0) << "walks that read something other than the tree's sources";
 }
 
 // Writes `listed` to the folder, each file named in "list", and the
@@ -389,6 +571,22 @@ TEST(FileKinds, FifoIsReadToItsEnd) {
         files.run(R"(mkfifo f && { printf '/* f */' > f & } && "$1" -rH f a.c; s=$?; wait; exit $s)");
     EXPECT_EQ(result.out, "f:/* f */\na.c:// a\n");
     EXPECT_EQ(result.status, 0);
+}
+
+// A list from a pipe: the comments of the names read so far are out before
+// the program waits for the next name.
+TEST(FileLists, OutputFlushedBeforeWaitingForTheNextName) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's names";
+    }
+    const folder files;
+    files.write("a.c", "// a\n");
+    const std::string name = (files.path() / "a.c").string() + '\0';
+    live_process program(name, live_process::input_mode::blocking, {"--files0-from=-"});
+    EXPECT_EQ(program.receive(5, std::chrono::seconds(10)), "// a\n");
+    program.send(name);
+    EXPECT_EQ(program.finish(), 0);
+    EXPECT_EQ(program.receive(5, std::chrono::seconds(10)), "// a\n");
 }
 
 }  // namespace

@@ -1,0 +1,345 @@
+// The -r walk over one tree (see folder_walk.hpp).
+//
+// Every entry is opened with openat on its folder's descriptor, its last
+// name not followed if it is a symbolic link, and looked at with fstat once
+// open: what is read is what was opened, whatever the name stands for by
+// then. A source is opened non-blocking, so that a FIFO put in its place
+// after the listing cannot hold the walk, and made blocking again only once
+// fstat has said it is a regular file. Names are joined into paths only for
+// what is written; no system call is given more than one name, so that depth
+// is bounded by memory, not by PATH_MAX.
+//
+// Descriptors: each folder from the root down to where the walk is keeps its
+// descriptor, which opens the entries it has left. When the system refuses
+// one more (EMFILE), the soft limit is first raised to the hard one, once;
+// after that the descriptor of the folder nearest the root (the root's
+// excepted) is closed, as the one needed last. A folder whose descriptor was
+// closed is opened again when the walk comes back to it with entries left,
+// name by name from the nearest folder still open (the root at worst), and
+// each folder on that way must be the one it was (device and inode), or the
+// rest of it is given up as gone (ENOENT, as gnulib's fts says of a folder
+// that changed under it). No "..": a folder moved away would lead elsewhere.
+// With the usual limits (thousands of descriptors) a walk never closes one;
+// under a low one, going back up a deep tree costs opens in proportion to its
+// depth each time the descriptors run out, and it still finishes.
+
+#include "folder_walk.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+namespace ccomments {
+
+namespace {
+
+// A 32-bit build reads folders with 64-bit inode numbers and offsets (the
+// build defines _FILE_OFFSET_BITS=64, so readdir is readdir64): with 32-bit
+// ones, every folder of a file system that hands out larger values would fail
+// to list. Not fts: glibc's fts (2.36, fts64 too) lists a folder with the
+// readdir of 32-bit offsets and takes its failure for the folder's end, so
+// that in a 32-bit program such a folder came out empty and the walk
+// succeeded.
+static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8, "directory entries need 64-bit inode numbers and offsets");
+
+// The names -r takes in a directory: C and C++ sources and headers.
+bool is_source_name(std::string_view name) {
+    static constexpr std::array<std::string_view, 13> extensions = {
+        ".c", ".h", ".cc", ".cpp", ".cxx", ".c++", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tcc"};
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 &&
+           std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
+}
+
+// `name` added to the path of a folder, with no second slash after a folder
+// named with one.
+void append_name(std::string& path, std::string_view name) {
+    if (!path.ends_with('/')) {
+        path += '/';
+    }
+    path += name;
+}
+
+void close_quietly(int descriptor) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+}
+
+}  // namespace
+
+folder_walk::folder_walk(int root, std::string root_name) : path_(std::move(root_name)) {
+    if (const int error = enter(std::string(), root); error != 0) {
+        pending_error_ = error;
+    }
+}
+
+folder_walk::~folder_walk() {
+    while (!folders_.empty()) {
+        leave();
+    }
+}
+
+std::optional<folder_walk::found> folder_walk::next() {
+    if (pending_error_ != 0) {
+        return found{.error = std::exchange(pending_error_, 0)};
+    }
+    while (!folders_.empty()) {
+        const std::size_t top = folders_.size() - 1;
+        if (folders_[top].next == folders_[top].entries.size()) {
+            leave();
+            continue;
+        }
+        if (folders_[top].descriptor < 0) {
+            if (const int error = reopen(top); error != 0) {
+                return found{.error = error};
+            }
+        }
+        const entry taken = folders_[top].entries[folders_[top].next++];
+        path_.resize(folders_[top].path_length);
+        append_name(path_, taken.name);
+        const opened result = open_entry(top, taken);
+        switch (result.what) {
+        case outcome::skipped:
+            break;
+        case outcome::file:
+            return found{.descriptor = result.descriptor, .status = result.status};
+        case outcome::folder:
+            if (const int error = enter(taken.name, result.descriptor); error == ELOOP) {
+                return found{.error = error, .complaint = "file system loop: the folder is walked already"};
+            } else if (error != 0) {
+                return found{.error = error};
+            }
+            break;
+        case outcome::failed:
+            return found{.error = result.error};
+        }
+    }
+    return std::nullopt;
+}
+
+// Takes the folder open on `descriptor`, at path_, as the walk's deepest, and
+// lists it; returns 0, or why it could not be, and then it is left: ELOOP for
+// a folder that is one of those it is in, which only a mount can make.
+int folder_walk::enter(const std::string& name, int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return error;
+    }
+    if (!on_the_way_.emplace(status.st_dev, status.st_ino).second) {
+        ::close(descriptor);
+        return ELOOP;
+    }
+    folders_.push_back({.name = name,
+                        .descriptor = descriptor,
+                        .device = static_cast<std::uint64_t>(status.st_dev),
+                        .inode = static_cast<std::uint64_t>(status.st_ino),
+                        .path_length = path_.size()});
+    lowest_open_ = std::min(lowest_open_, folders_.size() - 1);
+    if (const int error = list(folders_.size() - 1); error != 0) {
+        leave();
+        return error;
+    }
+    return 0;
+}
+
+// The visible entries of the folder at `index` that the walk may take,
+// sorted by their names' bytes, whatever the locale (std::string compares
+// as unsigned bytes, as strcmp does). Hidden entries, "." and ".." among
+// them, are left, and so are those the listing says are neither folders nor
+// sources: links, devices, FIFOs, sockets, files of other names.
+int folder_walk::list(std::size_t index) {
+    // fdopendir takes the descriptor it is given; the folder keeps its own.
+    const int copy =
+        open_descriptor(index, [&] { return fcntl(folders_[index].descriptor, F_DUPFD_CLOEXEC, 0); });
+    if (copy < 0) {
+        return errno;
+    }
+    DIR* const listing = fdopendir(copy);
+    if (listing == nullptr) {
+        const int error = errno;
+        ::close(copy);
+        return error;
+    }
+    std::vector<entry>& entries = folders_[index].entries;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* const item = readdir(listing);
+        if (item == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = item->d_name;
+        const unsigned char type = item->d_type;
+        if (name[0] != '.' &&
+            (type == DT_DIR || type == DT_UNKNOWN || (type == DT_REG && is_source_name(name)))) {
+            entries.push_back({std::string(name), type});
+        }
+    }
+    closedir(listing);
+    std::sort(entries.begin(), entries.end(), [](const entry& left, const entry& right) {
+        return left.name < right.name;
+    });
+    return error;
+}
+
+// Opens `taken`, an entry of the folder at `parent`, for what it is now.
+folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& taken) {
+    const int folder = folders_[parent].descriptor;
+    const char* const name = taken.name.c_str();
+    unsigned type = taken.type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return {outcome::failed, -1, errno};
+        }
+        type = IFTODT(status.st_mode);
+    }
+    if (type == DT_DIR) {
+        const int descriptor = open_descriptor(parent, [&] {
+            return openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        });
+        if (descriptor >= 0) {
+            return {outcome::folder, descriptor};
+        }
+        // A link or a file in its place since the listing: left, as such
+        // entries are.
+        return errno == ELOOP || errno == ENOTDIR ? opened{outcome::skipped} : opened{outcome::failed, -1, errno};
+    }
+    if (type != DT_REG || !is_source_name(taken.name)) {
+        return {outcome::skipped};
+    }
+    const int descriptor = open_descriptor(parent, [&] {
+        return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
+    if (descriptor < 0) {
+        // A link (ELOOP) or a socket (ENXIO) in its place since the listing.
+        return errno == ELOOP || errno == ENXIO ? opened{outcome::skipped} : opened{outcome::failed, -1, errno};
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return {outcome::failed, -1, error};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return {outcome::skipped};
+    }
+    // F_SETFL sets only the flags a descriptor may change, O_NONBLOCK the
+    // one among those it was opened with: 0 clears it, with no F_GETFL.
+    if (fcntl(descriptor, F_SETFL, 0) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return {outcome::failed, -1, error};
+    }
+    return {.what = outcome::file,
+            .descriptor = descriptor,
+            .status = {.is_regular = true,
+                       .device = static_cast<std::uint64_t>(status.st_dev),
+                       .inode = static_cast<std::uint64_t>(status.st_ino),
+                       .size = static_cast<std::uint64_t>(status.st_size)}};
+}
+
+// Opens the folder at `index` again, and those between it and the nearest
+// folder still open, each checked to be the folder it was. Returns 0, or
+// why not after leaving every folder from the first that failed down, with
+// path_ that folder's path.
+int folder_walk::reopen(std::size_t index) {
+    std::size_t open = index;
+    while (folders_[open].descriptor < 0) {
+        --open;  // the root is always open
+    }
+    for (std::size_t child = open + 1; child <= index; ++child) {
+        const int parent = folders_[child - 1].descriptor;
+        const char* const name = folders_[child].name.c_str();
+        int descriptor = open_descriptor(
+            child - 1, [&] { return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+        int error = descriptor < 0 ? errno : 0;
+        struct stat status {};
+        if (descriptor >= 0 && fstat(descriptor, &status) != 0) {
+            error = errno;
+        } else if (descriptor >= 0 && (static_cast<std::uint64_t>(status.st_dev) != folders_[child].device ||
+                                       static_cast<std::uint64_t>(status.st_ino) != folders_[child].inode)) {
+            error = ENOENT;
+        }
+        if (error != 0) {
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
+            path_.resize(folders_[child].path_length);
+            while (folders_.size() > child) {
+                leave();
+            }
+            return error;
+        }
+        folders_[child].descriptor = descriptor;
+        lowest_open_ = std::min(lowest_open_, child);
+    }
+    return 0;
+}
+
+void folder_walk::leave() {
+    const folder& left = folders_.back();
+    if (left.descriptor >= 0) {
+        ::close(left.descriptor);
+    }
+    on_the_way_.erase({left.device, left.inode});
+    folders_.pop_back();
+}
+
+// Runs `open` until it gives a descriptor or fails for a reason other than
+// too many open files, freeing descriptors of folders nearer the root than
+// the one at `keep_from` for it. Returns the descriptor, or -1 with errno set.
+template <typename Opener>
+int folder_walk::open_descriptor(std::size_t keep_from, Opener open) {
+    for (;;) {
+        const int descriptor = open();
+        if (descriptor >= 0 || errno != EMFILE || !release_descriptor(keep_from)) {
+            return descriptor;
+        }
+    }
+}
+
+// Makes room for one more descriptor: the soft limit raised to the hard one
+// the first time, then the descriptor closed of the folder nearest the root,
+// the root and those from `keep_from` down excepted. False when there is
+// none to close; errno is left as it was.
+bool folder_walk::release_descriptor(std::size_t keep_from) {
+    const int error = errno;
+    if (!limit_raised_) {
+        limit_raised_ = true;
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                errno = error;
+                return true;
+            }
+        }
+    }
+    for (std::size_t index = std::max<std::size_t>(lowest_open_, 1); index < keep_from; ++index) {
+        if (folders_[index].descriptor >= 0) {
+            close_quietly(folders_[index].descriptor);
+            folders_[index].descriptor = -1;
+            lowest_open_ = index + 1;
+            errno = error;
+            return true;
+        }
+    }
+    errno = error;
+    return false;
+}
+
+}  // namespace ccomments

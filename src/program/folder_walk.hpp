@@ -1,0 +1,91 @@
+#pragma once
+// The -r walk over one tree (POSIX systems): the sources under a folder, in
+// the byte order of their names, each opened from its folder's descriptor so
+// that nothing outside the tree is read and nothing but a regular file is
+// opened for reading, however the tree changes while it is walked; as deep as
+// memory allows, whatever PATH_MAX says.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "os_io.hpp"
+
+namespace ccomments {
+
+class folder_walk {
+public:
+    // What the walk found next: a source, open for reading (blocking), which
+    // the caller closes; or an error, the errno value of why the entry at
+    // path() could not be opened or listed, and the walk goes on.
+    struct found {
+        int descriptor = -1;
+        file_status status{};  // the source's, as fstat gave it
+        int error = 0;
+        // In place of the error's own words: a folder met again inside
+        // itself (a bind mount of an ancestor), which is not walked twice.
+        const char* complaint = nullptr;
+    };
+
+    // Walks the folder open on `root` (which the walk takes and closes),
+    // `root_name` in the paths it gives.
+    folder_walk(int root, std::string root_name);
+    folder_walk(const folder_walk&) = delete;
+    folder_walk& operator=(const folder_walk&) = delete;
+    ~folder_walk();
+
+    // The next source, or the next failure; none at the end of the walk.
+    std::optional<found> next();
+
+    // The path of what next() gave last: the root's name, then each folder's
+    // and the file's, joined by "/".
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    // An entry the walk may take: a folder, a source, or one whose kind the
+    // listing did not say.
+    struct entry {
+        std::string name;
+        unsigned char type;
+    };
+
+    // A folder on the way from the root to where the walk is.
+    struct folder {
+        std::string name;         // in its parent
+        int descriptor;           // -1 once closed to free a descriptor
+        std::uint64_t device;     // how it is known again, when opened again
+        std::uint64_t inode;
+        std::size_t path_length;  // of its path, a prefix of path_
+        std::vector<entry> entries{};
+        std::size_t next = 0;     // the first entry left to take
+    };
+
+    enum class outcome { skipped, file, folder, failed };
+    struct opened {
+        outcome what;
+        int descriptor = -1;
+        int error = 0;
+        file_status status{};
+    };
+
+    int enter(const std::string& name, int descriptor);
+    opened open_entry(std::size_t parent, const entry& taken);
+    int reopen(std::size_t index);
+    int list(std::size_t index);
+    void leave();
+    template <typename Opener>
+    int open_descriptor(std::size_t keep_from, Opener open);
+    bool release_descriptor(std::size_t keep_from);
+
+    std::vector<folder> folders_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> on_the_way_;  // device, inode
+    std::string path_;
+    std::size_t lowest_open_ = 1;  // no folder below it but the root is open
+    bool limit_raised_ = false;
+    int pending_error_ = 0;  // why the root could not be listed
+};
+
+}  // namespace ccomments

@@ -25,11 +25,14 @@ namespace ccomments {
 // Defined before the scanner forms below, which inline it.
 void comment_writer::on_piece(const comment_piece& piece) {
     output_.write(piece.text.data(), piece.text.size());
+    if (!piece.text.empty()) {
+        ends_with_line_feed_ = piece.text.back() == '\n';
+    }
     if (piece.last) {
         if (piece.kind == comment_kind::block) {
             output_.put('\n');
         }
-        line_left_open_ = piece.kind == comment_kind::line && !piece.text.ends_with('\n');
+        line_left_open_ = piece.kind == comment_kind::line && !ends_with_line_feed_;
     }
 }
 

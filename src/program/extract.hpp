@@ -45,6 +45,7 @@ public:
 
 private:
     text_output& output_;
+    bool ends_with_line_feed_ = false;  // the last byte written of a comment
     bool line_left_open_ = false;
 };
 

@@ -55,6 +55,36 @@ def lines_of(text):
     return [part + b"\n" for part in parts[:-1]] + ([parts[-1]] if parts[-1] else [])
 
 
+def octal(byte):
+    return b"'$'\\%03o''" % byte
+
+
+def shown(name):
+    """The name as -H writes it: as it stands when it is UTF-8 with no
+    control character, else in single quotes with each control character,
+    and each byte that is not UTF-8, written as $'\\ooo'."""
+    try:
+        text = name.decode("utf-8")
+    except UnicodeDecodeError:
+        text = None
+    if text is not None and not any(ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F for c in text):
+        return name
+    out = b"'"
+    for char in name.decode("utf-8", errors="surrogateescape"):
+        code = ord(char)
+        if char == "'":
+            out += b"'\\''"
+        elif code < 0x20 or code == 0x7F:
+            out += octal(code)
+        elif 0xDC80 <= code <= 0xDCFF:  # a byte that is not UTF-8
+            out += octal(code - 0xDC00)
+        elif 0x80 <= code <= 0x9F:
+            out += b"".join(octal(byte) for byte in char.encode())
+        else:
+            out += char.encode()
+    return out + b"'"
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -110,11 +140,13 @@ def check(list_path):
     plain, located, strip = b"", b"", b""
     for name in names:
         stripped = bytearray(files[name])
+        if plain and not plain.endswith(b"\n"):
+            plain += b"\n"  # two files' comments never share a line
         for obj, text in comments[name]:
             plain += text + (b"\n" if obj["kind"] == "block" else b"")
             for i, text_line in enumerate(lines_of(text)):
                 line, column = obj["line"] + i, obj["column"] if i == 0 else 1
-                located += name + b":%d:%d:" % (line, column) + text_line
+                located += shown(name) + b":%d:%d:" % (line, column) + text_line
             if obj["kind"] == "block" or not text.endswith(b"\n"):
                 located += b"\n"
             for at in range(obj["offset"], obj["offset"] + len(text)):

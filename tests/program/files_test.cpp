@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"without_options_only_a_line_end_between_files", {{"a.c", "// a"}, {"b.c", "// b"}},
                    R"("$1" a.c b.c)", "// a\n// b"},
         files_case{"line_end_between_files_by_a_standard", {{"a.c", "// a"}, {"b.c", "x"}, {"c.c", "// c"}},
-                   R"("$1" --std=c++20 a.c b.c c.c)", "// a\n// c"}),
+                   R"("$1" --std=c++20 a.c b.c c.c)", "// a\n// c"},
+        files_case{"no_line_end_added_after_a_splice_cut_off", {{"a.c", "// a \\\n"}, {"b.c", "// b"}},
+                   R"("$1" --std=c++20 a.c b.c)", "// a \\\n// b"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(

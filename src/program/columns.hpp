@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "block_follower.hpp"
 #include "library/input_window.hpp"
 
 namespace ccomments {
@@ -50,12 +51,12 @@ private:
 // A column_counter kept level with a scanner's reports: given each block
 // before the scanner is fed it and the scanner's settled offset after, it
 // gives the column of any position reported from then on.
-class column_tracker {
+class column_tracker final : public block_follower {
 public:
     explicit column_tracker(column_unit unit) : counter_(unit) {}
 
     // The next block, whose first byte is at `offset`.
-    void take_block(std::string_view block, std::uint64_t offset) { window_.take_block(block, offset); }
+    void take_block(std::string_view block, std::uint64_t offset) override { window_.take_block(block, offset); }
 
     // The column of the position at `offset`: not before any asked already,
     // nor before the last settled offset.
@@ -63,10 +64,10 @@ public:
 
     // After the scanner has been fed the block: no position will come
     // before `settled`.
-    void settle(std::uint64_t settled);
+    void settle(std::uint64_t settled) override;
 
     // Before the next input.
-    void start_over();
+    void start_over() override;
 
 private:
     void count_through(std::uint64_t offset);

@@ -85,9 +85,20 @@ constexpr std::string_view help_text =
 constexpr std::string_view version_text = "ccomments " CCOMMENTS_VERSION "\n";
 
 // Values of the long options that have no short form, beyond any character.
-enum long_only : int { json = 256, strip, files0_from, standard, column_unit_option, help, version };
+enum long_only : int {
+    json = 256,
+    strip,
+    count,
+    doc,
+    leading,
+    files0_from,
+    standard,
+    column_unit_option,
+    help,
+    version
+};
 
-constexpr std::string_view short_options = ":nHr";
+constexpr std::string_view short_options = ":nHrlL";
 
 const struct option long_options[] = {
     {"line-number", no_argument, nullptr, 'n'},
@@ -95,6 +106,11 @@ const struct option long_options[] = {
     {"json", no_argument, nullptr, json},
     {"strip", no_argument, nullptr, strip},
     {"recursive", no_argument, nullptr, 'r'},
+    {"count", no_argument, nullptr, count},
+    {"files-with-comments", no_argument, nullptr, 'l'},
+    {"files-without-comments", no_argument, nullptr, 'L'},
+    {"doc", no_argument, nullptr, doc},
+    {"leading", no_argument, nullptr, leading},
     {"files0-from", required_argument, nullptr, files0_from},
     {"std", required_argument, nullptr, standard},
     {"column-unit", required_argument, nullptr, column_unit_option},
@@ -153,15 +169,37 @@ std::string complaint_about(char* const* argv) {
     return "option " + quoted(argument.substr(0, equals)) + " doesn't allow an argument";
 }
 
-// Pairs of settings that ask for two outputs at once; the complaint, or
-// nothing when they fit together.
+// The complaint about two outputs asked at once, or about a selection of
+// comments asked of an output that does not select; nothing when the
+// settings fit together.
 std::optional<std::string> conflict_in(const settings& chosen) {
-    if (chosen.format == output_format::comments) {
+    const char* format = chosen.format == output_format::json ? "'--json'" : "'--strip'";
+    const char* positions = chosen.line_numbers ? "'-n'" : "'-H'";
+    const bool has_positions = chosen.line_numbers || chosen.file_names;
+    const char* selection = chosen.doc_only ? "'--doc'" : "'--leading'";
+    if (chosen.listing != file_listing::none) {
+        const char* listing = chosen.listing == file_listing::with_comments ? "'-l'" : "'-L'";
+        const char* other = chosen.count                                   ? "'--count'"
+                            : chosen.format != output_format::comments ? format
+                            : has_positions                             ? positions
+                                                                        : nullptr;
+        if (other != nullptr) {
+            return std::string(listing) + " writes only the names of files: it cannot be combined with " + other;
+        }
         return std::nullopt;
     }
-    const char* format = chosen.format == output_format::json ? "'--json'" : "'--strip'";
-    if (chosen.line_numbers || chosen.file_names) {
-        return std::string(chosen.line_numbers ? "'-n'" : "'-H'") + " cannot be combined with " + format;
+    if (chosen.count) {
+        if (chosen.format == output_format::strip || has_positions) {
+            return std::string("'--count' writes only counts: it cannot be combined with ") +
+                   (has_positions ? positions : "'--strip'");
+        }
+        if (chosen.selects()) {
+            return std::string("'--count' counts every comment: it cannot be combined with ") + selection;
+        }
+        return std::nullopt;
+    }
+    if (chosen.format != output_format::comments && has_positions) {
+        return std::string(positions) + " cannot be combined with " + format;
     }
     return std::nullopt;
 }
@@ -201,6 +239,11 @@ command_line read_command_line(int argc, char** argv) {
         case 'n': chosen.line_numbers = true; break;
         case 'H': chosen.file_names = true; break;
         case 'r': chosen.recursive = true; break;
+        case count: chosen.count = true; break;
+        case 'l': chosen.listing = file_listing::with_comments; break;
+        case 'L': chosen.listing = file_listing::without_comments; break;
+        case doc: chosen.doc_only = true; break;
+        case leading: chosen.leading_only = true; break;
         case json:
         case strip: {
             const output_format format = code == json ? output_format::json : output_format::strip;

@@ -18,20 +18,35 @@ enum class output_format : std::uint8_t {
     json,      // one JSON object per comment
 };
 
+// -l and -L: the names of the inputs, not their comments.
+enum class file_listing : std::uint8_t {
+    none,
+    with_comments,     // -l
+    without_comments,  // -L
+};
+
 struct settings {
     output_format format = output_format::comments;
+    bool count = false;  // --count: each input's lines by kind, as text or (with --json) JSON
+    file_listing listing = file_listing::none;
+    bool doc_only = false;      // --doc: documentation comments only
+    bool leading_only = false;  // --leading: the comments before the first code only
     bool line_numbers = false;  // -n: LINE:COLUMN: before each line of comment text
     bool file_names = false;    // -H: FILE: before each line of comment text
     bool recursive = false;
     const char* files0_from = nullptr;
     language_standard standard = language_standard::classic;  // --std
     column_unit columns = column_unit::byte;                   // --column-unit, for -n and --json
+
+    // Only some comments are wanted.
+    [[nodiscard]] bool selects() const { return doc_only || leading_only; }
     std::span<char*> operands;
 
     // Nothing asked but the classic filter from standard input.
     [[nodiscard]] bool is_classic_filter() const {
-        return format == output_format::comments && !line_numbers && !file_names && !recursive &&
-               files0_from == nullptr && standard == language_standard::classic && operands.empty();
+        return format == output_format::comments && !count && listing == file_listing::none && !doc_only &&
+               !leading_only && !line_numbers && !file_names && !recursive && files0_from == nullptr &&
+               standard == language_standard::classic && operands.empty();
     }
 };
 

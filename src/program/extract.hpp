@@ -43,6 +43,12 @@ public:
     // input's end cut off before its line end.
     [[nodiscard]] bool line_left_open() const { return line_left_open_; }
 
+    // Before the next input.
+    void start_over() {
+        ends_with_line_feed_ = false;
+        line_left_open_ = false;
+    }
+
 private:
     text_output& output_;
     bool ends_with_line_feed_ = false;  // the last byte written of a comment

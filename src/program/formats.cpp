@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "encoding.hpp"
 #include "extract.hpp"
 #include "quote.hpp"
+#include "selection.hpp"
 
 namespace ccomments {
 
@@ -50,6 +52,81 @@ private:
     text_output& output_;
     language_standard standard_;
     bool line_left_open_ = false;
+};
+
+// Feeds `scan` the whole of `input`, a block at a time, and each follower
+// each block as the scanner takes it; then finishes the scanner and starts
+// the followers over.
+void feed_with_followers(text_input& input, scanner& scan, std::span<char> block,
+                         std::initializer_list<block_follower*> followers) {
+    for (;;) {
+        const std::size_t count = input.read(block);
+        if (count == 0) {
+            scan.finish();
+            for (block_follower* follower : followers) {
+                if (follower != nullptr) {
+                    follower->start_over();
+                }
+            }
+            return;
+        }
+        for (block_follower* follower : followers) {
+            if (follower != nullptr) {
+                follower->take_block({block.data(), count}, scan.offset());
+            }
+        }
+        scan.feed({block.data(), count});
+        for (block_follower* follower : followers) {
+            if (follower != nullptr) {
+                follower->settle(scan.settled());
+            }
+        }
+    }
+}
+
+// The selection between the scanner and `handler`, when one is asked for.
+std::optional<comment_selection> make_selection(const settings& chosen, comment_handler& handler) {
+    if (!chosen.selects()) {
+        return std::nullopt;
+    }
+    return std::make_optional<comment_selection>(handler, chosen.doc_only, chosen.leading_only);
+}
+
+template <typename Follower>
+Follower* pointer_to(std::optional<Follower>& follower) {
+    return follower ? &*follower : nullptr;
+}
+
+template <typename Handler>
+comment_handler& handler_of(std::optional<comment_selection>& selection, Handler& writer) {
+    return selection ? static_cast<comment_handler&>(*selection) : writer;
+}
+
+// The classic output of the comments --doc or --leading selects, through
+// the library's scanner.
+class selected_comments_format final : public input_format {
+public:
+    selected_comments_format(text_output& output, const settings& chosen)
+        : output_(output),
+          writer_(output),
+          selection_(make_selection(chosen, writer_)),
+          scanner_(handler_of(selection_, writer_), {.standard = chosen.standard}),
+          block_(make_byte_buffer(read_block_size)) {}
+
+    void scan(text_input& input, std::string_view /*name*/) override {
+        if (writer_.line_left_open()) {
+            output_.put('\n');
+        }
+        writer_.start_over();
+        feed_with_followers(input, scanner_, {block_.get(), read_block_size}, {pointer_to(selection_)});
+    }
+
+private:
+    text_output& output_;
+    comment_writer writer_;
+    std::optional<comment_selection> selection_;
+    scanner scanner_;
+    std::unique_ptr<char[]> block_;
 };
 
 // -n and -H: each line of comment text after FILE: and LINE:COLUMN:. An
@@ -117,48 +194,31 @@ std::optional<column_tracker> make_column_tracker(column_unit unit) {
     if (unit == column_unit::byte) {
         return std::nullopt;
     }
-    return column_tracker(unit);
+    return std::optional<column_tracker>(std::in_place, unit);
 }
 
-column_tracker* tracker_in(std::optional<column_tracker>& columns) { return columns ? &*columns : nullptr; }
 
-// Feeds `scan` the whole of `input`, a block at a time, and `columns` (when
-// there is one) each block as the scanner takes it.
-void feed_counting_columns(text_input& input, scanner& scan, std::span<char> block, column_tracker* columns) {
-    if (columns == nullptr) {
-        feed_all(input, scan, block);
-        return;
-    }
-    for (;;) {
-        const std::size_t count = input.read(block);
-        if (count == 0) {
-            scan.finish();
-            columns->start_over();
-            return;
-        }
-        columns->take_block({block.data(), count}, scan.offset());
-        scan.feed({block.data(), count});
-        columns->settle(scan.settled());
-    }
-}
 
 class located_format final : public input_format {
 public:
     located_format(text_output& output, const settings& chosen)
         : columns_(make_column_tracker(chosen.columns)),
-          writer_(output, chosen.line_numbers, chosen.file_names, tracker_in(columns_)),
-          scanner_(writer_, {.track_lines = true, .standard = chosen.standard}),
+          writer_(output, chosen.line_numbers, chosen.file_names, pointer_to(columns_)),
+          selection_(make_selection(chosen, writer_)),
+          scanner_(handler_of(selection_, writer_), {.track_lines = true, .standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, tracker_in(columns_));
+        feed_with_followers(input, scanner_, {block_.get(), read_block_size},
+                            {pointer_to(columns_), pointer_to(selection_)});
         writer_.end();
     }
 
 private:
     std::optional<column_tracker> columns_;
     located_writer writer_;
+    std::optional<comment_selection> selection_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;
 };
@@ -224,18 +284,21 @@ class json_format final : public input_format {
 public:
     json_format(text_output& output, const settings& chosen)
         : columns_(make_column_tracker(chosen.columns)),
-          writer_(output, tracker_in(columns_)),
-          scanner_(writer_, {.track_lines = true, .standard = chosen.standard}),
+          writer_(output, pointer_to(columns_)),
+          selection_(make_selection(chosen, writer_)),
+          scanner_(handler_of(selection_, writer_), {.track_lines = true, .standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view name) override {
         writer_.start(name);
-        feed_counting_columns(input, scanner_, {block_.get(), read_block_size}, tracker_in(columns_));
+        feed_with_followers(input, scanner_, {block_.get(), read_block_size},
+                            {pointer_to(columns_), pointer_to(selection_)});
     }
 
 private:
     std::optional<column_tracker> columns_;
     json_writer writer_;
+    std::optional<comment_selection> selection_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;
 };
@@ -327,25 +390,160 @@ private:
 
 class strip_format final : public input_format {
 public:
-    strip_format(text_output& output, language_standard standard)
-        : writer_(output), scanner_(writer_, {.standard = standard}), block_(make_byte_buffer(read_block_size)) {}
+    strip_format(text_output& output, const settings& chosen)
+        : writer_(output),
+          selection_(make_selection(chosen, writer_)),
+          scanner_(handler_of(selection_, writer_), {.standard = chosen.standard}),
+          block_(make_byte_buffer(read_block_size)) {}
 
+    // The comments a selection leaves out are copied as the code is.
     void scan(text_input& input, std::string_view /*name*/) override {
         for (;;) {
             const std::size_t count = input.read({block_.get(), read_block_size});
             if (count == 0) {
                 scanner_.finish();
                 writer_.end();
+                if (selection_) {
+                    selection_->start_over();
+                }
                 return;
             }
             writer_.take_block({block_.get(), count}, scanner_.offset());
+            if (selection_) {
+                selection_->take_block({block_.get(), count}, scanner_.offset());
+            }
             scanner_.feed({block_.get(), count});
             writer_.settle(scanner_.settled());
+            if (selection_) {
+                selection_->settle(scanner_.settled());
+            }
         }
     }
 
 private:
     strip_writer writer_;
+    std::optional<comment_selection> selection_;
+    scanner scanner_;
+    std::unique_ptr<char[]> block_;
+};
+
+// --count: each input's lines by kind, as wc writes its counts (numbers in
+// columns at least 7 wide, then the name; a total when there are several),
+// or one JSON object per input with --json.
+class count_format final : public input_format {
+public:
+    count_format(text_output& output, const settings& chosen)
+        : output_(output),
+          json_(chosen.format == output_format::json),
+          counter_(chosen.standard),
+          block_(make_byte_buffer(read_block_size)) {}
+
+    void scan(text_input& input, std::string_view name) override {
+        for (;;) {
+            const std::size_t count = input.read({block_.get(), read_block_size});
+            if (count == 0) {
+                break;
+            }
+            counter_.feed({block_.get(), count});
+        }
+        const line_counts counts = counter_.finish();
+        add_to_total(counts);
+        if (json_) {
+            write_json(counts, name);
+        } else {
+            write_row(counts, quoted_if_unprintable(name));
+        }
+    }
+
+    void finish() override {
+        if (!json_ && inputs_ > 1) {
+            write_row(total_, "total");
+        }
+    }
+
+private:
+    void add_to_total(const line_counts& counts) {
+        total_.lines += counts.lines;
+        total_.code += counts.code;
+        total_.comment += counts.comment;
+        total_.blank += counts.blank;
+        ++inputs_;
+    }
+
+    void write_row(const line_counts& counts, std::string_view name) {
+        line_.clear();
+        for (const std::uint64_t number : {counts.lines, counts.code, counts.comment, counts.blank}) {
+            std::string digits;
+            append_number(digits, number);
+            line_.append(digits.size() < column_width ? column_width - digits.size() : 0, ' ');
+            line_ += digits;
+            line_ += ' ';
+        }
+        line_ += name;
+        line_ += '\n';
+        output_.write(line_.data(), line_.size());
+    }
+
+    void write_json(const line_counts& counts, std::string_view name) {
+        line_ = "{\"file\":";
+        if (!append_json_string(line_, name)) {
+            line_ = "{\"file_base64\":";
+            append_base64_string(line_, name);
+        }
+        const std::pair<const char*, std::uint64_t> members[] = {
+            {",\"lines\":", counts.lines},
+            {",\"code\":", counts.code},
+            {",\"comment\":", counts.comment},
+            {",\"blank\":", counts.blank}};
+        for (const auto& [member, number] : members) {
+            line_ += member;
+            append_number(line_, number);
+        }
+        line_ += "}\n";
+        output_.write(line_.data(), line_.size());
+    }
+
+    static constexpr std::size_t column_width = 7;
+
+    text_output& output_;
+    bool json_;
+    line_counter counter_;
+    std::unique_ptr<char[]> block_;
+    line_counts total_;
+    std::uint64_t inputs_ = 0;
+    std::string line_;
+};
+
+// -l and -L: the name of each input with a comment (that --doc or --leading
+// keeps), or with none, one to a line, as grep -l and -L write them.
+class listing_format final : public input_format {
+public:
+    listing_format(text_output& output, const settings& chosen)
+        : output_(output),
+          with_comments_(chosen.listing == file_listing::with_comments),
+          selection_(make_selection(chosen, finder_)),
+          scanner_(handler_of(selection_, finder_), {.standard = chosen.standard}),
+          block_(make_byte_buffer(read_block_size)) {}
+
+    void scan(text_input& input, std::string_view name) override {
+        finder_.found = false;
+        feed_with_followers(input, scanner_, {block_.get(), read_block_size}, {pointer_to(selection_)});
+        if (finder_.found == with_comments_) {
+            const std::string shown = quoted_if_unprintable(name) + "\n";
+            output_.write(shown.data(), shown.size());
+        }
+    }
+
+private:
+    struct comment_finder final : comment_handler {
+        void on_piece(const comment_piece& /*piece*/) override { found = true; }
+        bool found = false;
+    };
+
+    text_output& output_;
+    bool with_comments_;
+    comment_finder finder_;
+    std::optional<comment_selection> selection_;
     scanner scanner_;
     std::unique_ptr<char[]> block_;
 };
@@ -353,13 +551,22 @@ private:
 }  // namespace
 
 std::unique_ptr<input_format> make_format(const settings& chosen, text_output& output) {
+    if (chosen.count) {
+        return std::make_unique<count_format>(output, chosen);
+    }
+    if (chosen.listing != file_listing::none) {
+        return std::make_unique<listing_format>(output, chosen);
+    }
     switch (chosen.format) {
     case output_format::json: return std::make_unique<json_format>(output, chosen);
-    case output_format::strip: return std::make_unique<strip_format>(output, chosen.standard);
+    case output_format::strip: return std::make_unique<strip_format>(output, chosen);
     case output_format::comments: break;
     }
     if (chosen.line_numbers || chosen.file_names) {
         return std::make_unique<located_format>(output, chosen);
+    }
+    if (chosen.selects()) {
+        return std::make_unique<selected_comments_format>(output, chosen);
     }
     return std::make_unique<comments_format>(output, chosen.standard);
 }

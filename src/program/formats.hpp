@@ -24,6 +24,10 @@ public:
     // `name` is the input's name as the output shows it ("-" for standard
     // input). Throws write_error.
     virtual void scan(text_input& input, std::string_view name) = 0;
+
+    // After the last input: what the format writes of all of them (the
+    // total of --count).
+    virtual void finish() {}
 };
 
 std::unique_ptr<input_format> make_format(const settings& chosen, text_output& output);

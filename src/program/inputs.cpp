@@ -176,6 +176,9 @@ public:
         }
     }
 
+    // After the last input: what the format writes of them all.
+    void finish() { format_->finish(); }
+
     [[nodiscard]] int status() const { return failed_ ? 1 : 0; }
 
 private:
@@ -270,6 +273,7 @@ int run_inputs(const settings& chosen) {
                 run.take(name);
             }
         }
+        run.finish();
         inputs_status = run.status();
     });
     return write_status != 0 ? write_status : inputs_status;

@@ -3,10 +3,11 @@
 
 Run in the folder that holds LIST (file names, each ended by a NUL), with the
 program's outputs for `--files0-from=LIST` beside it: plain.out (no option),
-located.out (-Hn), json.out (--json) and strip.out (--strip). Each JSON line
+located.out (-Hn), json.out (--json), strip.out (--strip), count.out
+(--count --json), with.out (-l) and without.out (-L). Each JSON line
 is parsed with Python's json module and each base64 field decoded; every
 object must give a comment's exact bytes at its offset, line and column in
-its file; the plain, -Hn and --strip outputs must follow from those comments.
+its file; the other outputs must follow from those comments.
 Prints each fault and exits 1 if there was one.
 
 Usage: check_formats.py [--splices [--trigraphs]] LIST
@@ -156,6 +157,51 @@ def check(list_path):
     for path, expected in (("plain.out", plain), ("located.out", located), ("strip.out", strip)):
         if read(path) != expected:
             fault(f"{path} differs from the comments in json.out")
+    with_comments = b"".join(shown(name) + b"\n" for name in names if comments[name])
+    without_comments = b"".join(shown(name) + b"\n" for name in names if not comments[name])
+    for path, expected in (("with.out", with_comments), ("without.out", without_comments)):
+        if read(path) != expected:
+            fault(f"{path} differs from the files with and without comments in json.out")
+    check_counts(names, files, comments)
+
+
+def line_counts(data, comment_ranges):
+    """Lines, code, comment and blank lines of data, whose comments lie at
+    comment_ranges (offset, length): worked out a line at a time."""
+    in_comment = bytearray(len(data))
+    for offset, length in comment_ranges:
+        in_comment[offset : offset + length] = b"\1" * length
+    counts = {"lines": 0, "code": 0, "comment": 0, "blank": 0}
+    start = 0
+    while start < len(data):
+        end = data.find(b"\n", start)
+        end = len(data) if end < 0 else end + 1
+        line = range(start, end)
+        if any(not in_comment[i] and data[i] not in b" \t\r\v\f\n" for i in line):
+            kind = "code"
+        elif any(in_comment[i] for i in line):
+            kind = "comment"
+        else:
+            kind = "blank"
+        counts["lines"] += 1
+        counts[kind] += 1
+        start = end
+    return counts
+
+
+def check_counts(names, files, comments):
+    """count.out (--count --json): one object per file, in order, whose
+    counts follow from the file's bytes and its comments in json.out."""
+    objects = [json.loads(line) for line in read("count.out").split(b"\n")[:-1]]
+    if [field(obj, "file") for obj in objects] != names:
+        fault("count.out does not name the files in their order")
+        return
+    for obj, name in zip(objects, names):
+        ranges = [(c["offset"], c["length"]) for c, _ in comments[name]]
+        expected = line_counts(files[name], ranges)
+        got = {key: obj[key] for key in expected}
+        if got != expected:
+            fault(f"count.out ({name!r}): {got}, the comments in json.out give {expected}")
 
 
 options = sys.argv[1:-1]

@@ -245,6 +245,42 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("$1" --std=c++20 --strip a.c)", "      " + long_spaces + "\n \nc"}),
     case_name);
 
+// --count, -l and -L, --leading and --doc.
+const file_list audited = {
+    {"a.c", "// Copyright\r\n/* licence\r\n\r\n */\r\n#include <a.h> /* not leading */\n/// doc\n//// banner\n"
+            "/** api */ int f(); /**/ /*** rule */ //! inner\nputs(\"/* no */\");"},
+    {"b.c", "int b;\n\n"},
+    {"c.c", "\n  /* only */\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, Files,
+    ::testing::Values(
+        files_case{"counts_and_total", audited, R"("$1" --count a.c b.c c.c)",
+                   "      9       3       6       0 a.c\n"
+                   "      2       1       0       1 b.c\n"
+                   "      2       0       1       1 c.c\n"
+                   "     13       4       7       2 total\n"},
+        files_case{"counts_as_json", audited, R"("$1" --count --json c.c)",
+                   R"({"file":"c.c","lines":2,"code":0,"comment":1,"blank":1})"
+                   "\n"},
+        files_case{"counts_by_a_standard",
+                   {{"a.c", "x // a \\\ny\n\"/* s\" /* b\n*/ z\n"}, {"b.c", "int n = 0x1'0; // c\n\n"}},
+                   R"("$1" --count --std=c++20 a.c b.c)",
+                   "      4       3       1       0 a.c\n      2       1       0       1 b.c\n      6       4       1       1 total\n"},
+        files_case{"files_with_comments", audited, R"("$1" -l a.c b.c c.c)", "a.c\nc.c\n"},
+        files_case{"files_without_comments", audited, R"("$1" --files-without-comments a.c b.c c.c)", "b.c\n"},
+        files_case{"files_without_a_leading_comment", audited, R"("$1" -L --leading a.c b.c c.c)", "b.c\n"},
+        files_case{"leading_comments", audited, R"("$1" --leading a.c c.c)",
+                   "// Copyright\r\n/* licence\r\n\r\n */\n/* only */\n"},
+        files_case{"documentation_comments", audited, R"("$1" --doc -n a.c)", "6:1:/// doc\n8:1:/** api */\n8:39://! inner\n"},
+        files_case{"strip_keeps_what_is_not_selected", {{"a.c", "/// d\nx; // e\n"}}, R"("$1" --strip --doc a.c)",
+                   "     \nx; // e\n"},
+        files_case{"selections_meet", audited, R"("$1" --doc --leading a.c)", ""},
+        files_case{"doc_opening_over_a_read_block_boundary",
+                   {{"a.c", std::string(read_block_size - 2, ' ') + "/** d */ /*x*/"}}, R"("$1" --doc a.c)",
+                   "/** d */\n"}),
+    case_name);
+
 // A list as GNU wc reads --files0-from.
 const file_list listed = {{"a.c", "/* a */"}, {"b.c", "// b\n"}, {"list", "a.c\0b.c\0"s}};
 
@@ -514,7 +550,9 @@ process_result check_formats(const folder& files, const file_list& listed, const
     files.write("list", list);
     const std::string program = "\"$1\" " + options + " --files0-from=list";
     return files.run(program + " > plain.out && " + program + " -Hn > located.out && " + program +
-                     " --json > json.out && " + program + " --strip > strip.out && python3 '" CCOMMENTS_FORMAT_CHECKER
+                     " --json > json.out && " + program + " --strip > strip.out && " + program +
+                     " --count --json > count.out && " + program + " -l > with.out && " + program +
+                     " -L > without.out && python3 '" CCOMMENTS_FORMAT_CHECKER
                      "' " +
                      checks + " list");
 }

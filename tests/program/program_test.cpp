@@ -193,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                           "invalid argument 'cell' for '--column-unit'\n"
                           "Valid arguments are:\n  - 'byte'\n  - 'char'\n  - 'display'",
                           2},
+        command_line_case{"count_and_positions", "--count -n a.c", "",
+                          "'--count' writes only counts: it cannot be combined with '-n'", 2},
+        command_line_case{"count_and_a_selection", "--count --leading a.c", "",
+                          "'--count' counts every comment: it cannot be combined with '--leading'", 2},
+        command_line_case{"file_names_and_json", "--json -L a.c", "",
+                          "'-L' writes only the names of files: it cannot be combined with '--json'", 2},
         command_line_case{"column_unit_without_columns", "--column-unit=char a.c", "",
                           "'--column-unit' needs '-n' or '--json', which write columns", 2},
         command_line_case{"unknown_standard", "--std=c++21 a.c", "",

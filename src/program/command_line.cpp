@@ -42,6 +42,15 @@ constexpr std::string_view help_text =
     "      --json            write one JSON object per comment, one per line\n"
     "      --strip           write the input with each byte of its comments made a\n"
     "                          space, line ends kept\n"
+    "      --count           count each input's lines; the columns: lines, code\n"
+    "                          lines, comment lines, blank lines, then the name\n"
+    "                          (a line with code and a comment is code)\n"
+    "  -l, --files-with-comments     write only the names of inputs with a comment\n"
+    "  -L, --files-without-comments  write only the names of inputs without one\n"
+    "      --doc             only documentation comments: ///, //!, /** and /*!\n"
+    "                          (not ////, /**/ or /***)\n"
+    "      --leading         only the comments before the first code of each input\n"
+    "                          (licence headers); --strip blanks only those chosen\n"
 #ifndef _WIN32
     "  -r, --recursive       read the C and C++ files under each directory\n"
 #endif
@@ -69,6 +78,7 @@ constexpr std::string_view help_text =
     "Examples:\n"
     "  ccomments < input.c > comments.txt\n"
     "  ccomments -Hn main.c util.c | grep TODO\n"
+    "  ccomments --count main.c util.c\n"
 #ifndef _WIN32
     "  git ls-files -z '*.[ch]' | ccomments --json --files0-from=- > comments.jsonl\n"
 #endif

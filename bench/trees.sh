@@ -10,7 +10,7 @@
 #   --files0-from and -r against `xargs -0 cat` over the same list, and
 #   against `wc -l --files0-from`, one process that reads each file too (cat
 #   maps and unmaps a fresh buffer for each file, a cost of its own);
-#   -Hn and --json against the plain output;
+#   -Hn and --json against the plain output, --count -r against -r;
 #   --strip against `xargs -0 cat`;
 #   the README's old per-file loop against --files0-from, on 1,000 files;
 #   peak RSS over every file against peak RSS over one.
@@ -53,12 +53,13 @@ command_script cat "xargs -0 cat < '$list' > /dev/null"
 command_script wc "wc -l --files0-from='$list' > /dev/null"
 command_script files0 "'$program' --files0-from='$list' > /dev/null"
 command_script recursive "'$program' -r '$tree' > /dev/null"
+command_script count "'$program' --count -r '$tree' > /dev/null"
 command_script located "'$program' -Hn --files0-from='$list' > /dev/null"
 command_script json "'$program' --json --files0-from='$list' > /dev/null"
 command_script strip "'$program' --strip --files0-from='$list' > /dev/null"
 
 hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/trees.json" \
-    -n cat "$work/cat.sh" -n wc "$work/wc.sh" -n files0 "$work/files0.sh" -n recursive "$work/recursive.sh" \
+    -n cat "$work/cat.sh" -n wc "$work/wc.sh" -n files0 "$work/files0.sh" -n recursive "$work/recursive.sh" -n count "$work/count.sh" \
     -n located "$work/located.sh" -n json "$work/json.sh" -n strip "$work/strip.sh" >/dev/null
 python3 - "$work/trees.json" <<'PY'
 import json, statistics, sys
@@ -66,6 +67,7 @@ t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.arg
 print(f"--files0-from / xargs cat = {t['files0'] / t['cat']:.2f}  (target <= 1.5)")
 print(f"--files0-from / wc -l     = {t['files0'] / t['wc']:.2f}")
 print(f"-r / xargs cat            = {t['recursive'] / t['cat']:.2f}")
+print(f"--count -r / -r           = {t['count'] / t['recursive']:.2f}  (target <= 2)")
 print(f"-Hn / plain               = {t['located'] / t['files0']:.2f}  (target <= 2)")
 print(f"--json / plain            = {t['json'] / t['files0']:.2f}  (target <= 2)")
 print(f"--strip / xargs cat       = {t['strip'] / t['cat']:.2f}  (target <= 1.5)")
@@ -86,7 +88,7 @@ PY
 echo "== memory: peak RSS"
 first=$(head -z -n 1 "$list" | tr -d '\0')
 one_kib=$(/usr/bin/time -f %M "$program" "$first" 2>&1 >/dev/null)
-for option in "" -Hn --json --strip; do
+for option in "" -Hn --json --strip --count; do
     all_kib=$(/usr/bin/time -f %M "$program" $option --files0-from="$list" 2>&1 >/dev/null)
     echo "${option:-plain}: $count files ${all_kib} KiB, one file ${one_kib} KiB, difference $((all_kib - one_kib)) KiB (target <= 1024)"
 done

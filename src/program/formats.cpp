@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "blanking.hpp"
 #include "byte_buffer.hpp"
 #include "encoding.hpp"
 #include "extract.hpp"
@@ -189,14 +190,15 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
-// --strip: the input again, each comment byte but LF written as a space. The
-// bytes between comments are copied from the block being scanned; the bytes
-// at a block's end that the scanner has not settled yet (a "/" that the next
-// block could make a comment; with a standard, as much as a splice after a
-// long run of spaces or a header name needs) wait in `held_` until it has.
+// --strip: the input again, each comment byte but its line ends written as a
+// space (see blanking.hpp). The bytes between comments are copied from the
+// block being scanned; the bytes at a block's end that the scanner has not
+// settled yet (a "/" that the next block could make a comment; with a
+// standard, as much as a splice after a long run of spaces or a header name
+// needs) wait in `held_` until it has.
 class strip_writer final : public comment_handler {
 public:
-    explicit strip_writer(text_output& output) : output_(output) { spaces_.fill(' '); }
+    explicit strip_writer(text_output& output) : output_(output), blanker_(output) {}
 
     // The next block, whose first byte is at `offset`.
     void take_block(std::string_view block, std::uint64_t offset) {
@@ -209,7 +211,7 @@ public:
             piece_offset_ = piece.start.offset;
         }
         copy_through(piece_offset_);
-        blank(piece.text);
+        blanker_.blank(piece.text, piece.last);
         piece_offset_ += piece.text.size();
         written_ = piece_offset_;
     }
@@ -250,22 +252,8 @@ private:
         }
     }
 
-    void blank(std::string_view text) {
-        while (!text.empty()) {
-            const std::size_t line_feed = text.find('\n');
-            const std::size_t run = std::min({line_feed, text.size(), spaces_.size()});
-            output_.write(spaces_.data(), run);
-            if (run == line_feed) {
-                output_.put('\n');
-                text.remove_prefix(run + 1);
-            } else {
-                text.remove_prefix(run);
-            }
-        }
-    }
-
     text_output& output_;
-    std::array<char, 256> spaces_{};
+    comment_blanker blanker_;
     std::string_view block_;
     std::uint64_t block_offset_ = 0;
     std::string held_;  // the input from held_offset_ up to block_offset_

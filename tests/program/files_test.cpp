@@ -164,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0, "//\n"}),
     case_name);
 
+// A line comment whose CR is the last byte of a read block, its LF the first
+// of the next.
+const std::string cr_at_block_end = std::string(read_block_size - 5, 'x') + "// a\r";
+
 INSTANTIATE_TEST_SUITE_P(
     Strip, Files,
     ::testing::Values(
@@ -173,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "s = \"/* no */\";          "},
         files_case{"each_file_alone", {{"a.c", "/* a"}, {"b.c", "b */ c"}}, R"("$1" --strip a.c b.c)",
                    "    b */ c"},
+        files_case{"cr_lf_kept_in_comments", {{"a.c", "a /* b\r\n c */ d // e\r\nf\r\n"}}, R"("$1" --strip a.c)",
+                   "a     \r\n      d     \r\nf\r\n"},
+        files_case{"lone_cr_in_a_comment_blanked", {{"a.c", "/* a\rb */ // c\r"}}, R"("$1" --strip a.c)",
+                   std::string(15, ' ')},
+        files_case{"cr_lf_over_a_read_block_edge", {{"a.c", cr_at_block_end + "\nb"}}, R"("$1" --strip a.c)",
+                   std::string(read_block_size - 5, 'x') + "    \r\nb"},
         files_case{"every_byte_kept_outside_comments", {{"a.c", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}},
                    R"("$1" --strip a.c)", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}),
     case_name);
@@ -199,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("$1" --std=c++20 --strip a.c)", "x \\" + long_spaces + "\n        y"},
         files_case{"comment_opened_over_long_spaces", {{"a.c", "/\\" + long_spaces + "\n* c */ y"}},
                    R"("$1" --std=c++20 --strip a.c)", "  " + long_spaces + "\n       y"},
+        files_case{"cr_lf_kept_in_comments", {{"a.c", "a /* b\r\n c */ d // e \\\r\nf\r\ng"}},
+                   R"("$1" --std=c++20 --strip a.c)", "a     \r\n      d       \r\n \r\ng"},
+        files_case{"cr_lf_over_a_read_block_edge", {{"a.c", cr_at_block_end + "\nb"}},
+                   R"("$1" --std=c++20 --strip a.c)", std::string(read_block_size - 5, 'x') + "    \r\nb"},
+        files_case{"spliced_cr_lf_over_a_read_block_edge", {{"a.c", std::string(read_block_size - 6, 'x') + "// a\\\r\nb\r\nc"}},
+                   R"("$1" --std=c++20 --strip a.c)", std::string(read_block_size - 6, 'x') + "     \r\n \r\nc"},
         files_case{"line_comment_spliced_after_long_spaces", {{"a.c", "// a \\" + long_spaces + "\nb\nc"}},
                    R"("$1" --std=c++20 --strip a.c)", "      " + long_spaces + "\n \nc"}),
     case_name);

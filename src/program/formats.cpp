@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "blanking.hpp"
 #include "byte_buffer.hpp"
 #include "encoding.hpp"
 #include "extract.hpp"
+#include "spill_file.hpp"
 
 namespace ccomments {
 
@@ -118,11 +121,17 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
-// --json: a comment's object is written once its last piece has come; its
-// bytes wait in one buffer, reused, as the choice between "text" and
-// "text_base64" needs them all.
+// --json: a comment's object is written once its last piece has come, as
+// its length, whether it closed and the choice between "text" and
+// "text_base64" come before its text. Its bytes wait in one buffer, reused,
+// up to `held_at_most`; a longer comment's go on to a temporary file, are
+// checked for UTF-8 as they come, and are read back and written out a block
+// at a time, so that memory stays bounded whatever the comment. Where no
+// temporary file can be made, the bytes wait in memory.
 class json_writer final : public comment_handler {
 public:
+    static constexpr std::size_t held_at_most = read_block_size;
+
     explicit json_writer(text_output& output) : output_(output) {}
 
     void start(std::string_view name) {
@@ -136,14 +145,63 @@ public:
     void on_piece(const comment_piece& piece) override {
         if (piece.first) {
             text_.clear();
+            length_ = 0;
+            may_spill_ = true;
         }
-        text_.append(piece.text);
+        length_ += piece.text.size();
+        if (may_spill_ && text_.size() + piece.text.size() > held_at_most) {
+            may_spill_ = false;
+            start_spilling();
+        }
+        if (spilled_ && !spill(piece.text)) {
+            take_back_spilled();
+        }
+        if (!spilled_) {
+            text_.append(piece.text);
+        }
         if (piece.last) {
             write_object(piece);
+            spilled_ = false;
         }
     }
 
 private:
+    void start_spilling() {
+        spilled_size_ = 0;
+        if (spill_.open()) {
+            spilled_ = true;
+            if (spill(text_)) {
+                text_.clear();
+            } else {
+                spilled_ = false;
+                spill_.close();
+                utf8_.finish();
+            }
+        }
+    }
+
+    bool spill(std::string_view bytes) {
+        if (!spill_.append(bytes)) {
+            return false;
+        }
+        utf8_.feed(bytes);
+        spilled_size_ += bytes.size();
+        return true;
+    }
+
+    // The temporary file failed: the bytes it took come back to memory,
+    // where the rest of the comment waits too.
+    void take_back_spilled() {
+        spilled_ = false;
+        utf8_.finish();
+        text_.clear();
+        const bool read = spill_.read_back(spill_block(), [this](std::string_view part) { text_.append(part); });
+        if (!read || text_.size() < spilled_size_) {
+            throw write_error{EIO};
+        }
+        text_.resize(spilled_size_);
+    }
+
     void write_object(const comment_piece& piece) {
         line_ = file_field_;
         line_ += piece.kind == comment_kind::block ? R"(,"kind":"block")" : R"(,"kind":"line")";
@@ -154,8 +212,12 @@ private:
         line_ += ",\"column\":";
         append_number(line_, piece.start.column);
         line_ += ",\"length\":";
-        append_number(line_, text_.size());
+        append_number(line_, length_);
         line_ += piece.closed ? ",\"closed\":true" : ",\"closed\":false";
+        if (spilled_) {
+            write_spilled_text();
+            return;
+        }
         line_ += ",\"text\":";
         if (!append_json_string(line_, text_)) {
             line_.resize(line_.size() - std::string_view(",\"text\":").size());
@@ -166,9 +228,47 @@ private:
         output_.write(line_.data(), line_.size());
     }
 
+    // The text from the temporary file, a block at a time: escaped as it
+    // stands when the whole is UTF-8, else in base64, each block (but the
+    // last) a multiple of 3 bytes.
+    void write_spilled_text() {
+        const bool text = utf8_.finish();
+        line_ += text ? R"(,"text":")" : R"(,"text_base64":")";
+        output_.write(line_.data(), line_.size());
+        const bool read = spill_.read_back(spill_block(), [this, text](std::string_view part) {
+            line_.clear();
+            if (text) {
+                append_json_escaped(line_, part);
+            } else {
+                append_base64(line_, part);
+            }
+            output_.write(line_.data(), line_.size());
+        });
+        if (!read) {
+            throw write_error{EIO};
+        }
+        output_.write("\"}\n", 3);
+    }
+
+    std::span<char> spill_block() {
+        if (!spill_block_) {
+            spill_block_ = make_byte_buffer(spill_block_size);
+        }
+        return {spill_block_.get(), spill_block_size};
+    }
+
+    static constexpr std::size_t spill_block_size = read_block_size / 3 * 3;
+
     text_output& output_;
     std::string file_field_;  // the object's opening and its file
-    std::string text_;
+    std::string text_;        // the comment's bytes, unless spilled
+    std::uint64_t length_ = 0;
+    bool spilled_ = false;    // the comment's bytes are in spill_
+    bool may_spill_ = true;   // the comment has not yet tried spill_
+    std::uint64_t spilled_size_ = 0;
+    spill_file spill_;
+    utf8_validator utf8_;     // of the bytes spilled
+    std::unique_ptr<char[]> spill_block_;
     std::string line_;
 };
 

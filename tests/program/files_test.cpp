@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +368,59 @@ TEST(FileFormats, AgreeWithTheFilesInEachStandard) {
         EXPECT_EQ(result.err, "") << standard;
         EXPECT_EQ(result.status, 0) << standard;
     }
+}
+
+// Comments longer than --json holds in memory, whose bytes wait in a
+// temporary file: UTF-8 sequences across every edge of the blocks they are
+// written and read back in, escapes, bytes that are not UTF-8 only at the
+// end, a sequence cut off by the end of the file. The same objects where no
+// temporary file can be made, and from a pipe.
+TEST(FileFormats, AgreeWithTheFilesForLongComments) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's offsets";
+    }
+    std::string mixed;
+    while (mixed.size() < 3 * read_block_size) {
+        mixed += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\x01\"\\\r\n";
+    }
+    const std::string plain(3 * read_block_size, 'a');
+    const file_list listed = {{"utf8.c", "x /* " + mixed + " */ y // " + mixed.substr(1) + "\n"},
+                              {"ends_not_utf8.c", "/* " + plain + "\xff */ // \xc3\xa9" + plain + "\xc3\xa9\xe2"},
+                              {"sequence_cut_off.c", "// " + plain + "\xc3"}};
+    const folder files;
+    const process_result result = check_formats(files, listed, "", "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    const process_result again = files.run(
+        R"(TMPDIR=/nowhere "$1" --json --files0-from=list | cmp - json.out && cat utf8.c | "$1" --json > pipe.out && )"
+        R"("$1" --json utf8.c | sed 's/^{"file":"utf8.c",/{"file":"-",/' | cmp - pipe.out && echo same)");
+    EXPECT_EQ(again.out, "same\n");
+}
+
+// --json holds a comment's bytes in memory only up to a bound: its peak
+// memory on long comments (of control bytes, each written as 6, and of bytes
+// that are not UTF-8) is that of the plain output, within a few MiB.
+TEST(FileMemory, JsonPeaksAsThePlainOutputDoes) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "POSIX resource use";
+    }
+    const folder files;
+    const process_result result = files.run(R"sh(
+n=67108864
+{ printf '/*'; head -c $n /dev/zero | tr '\0' '\1'; printf '*/ //'; head -c $n /dev/zero | tr '\0' '\377'; } > a.c
+peak() {  # the peak RSS of the command, in KiB
+    python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+}
+echo $(peak "$1" a.c) $(peak "$1" --json a.c))sh");
+    ASSERT_EQ(result.status, 0) << result.err;
+    long plain_kib = 0;
+    long json_kib = 0;
+    std::istringstream(result.out) >> plain_kib >> json_kib;
+    ASSERT_GT(plain_kib, 0) << result.out;
+    EXPECT_LT(json_kib - plain_kib, 4 << 10) << "peak RSS: plain " << plain_kib << " KiB, --json " << json_kib << " KiB";
 }
 
 // A FIFO is read to its end, opened once (with -r too, which looks whether

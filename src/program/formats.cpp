@@ -230,7 +230,8 @@ private:
 
     // The text from the temporary file, a block at a time: escaped as it
     // stands when the whole is UTF-8, else in base64, each block (but the
-    // last) a multiple of 3 bytes.
+    // last) a multiple of 3 bytes. A failed read of the file ends the output
+    // as a failed write does, the object left unfinished.
     void write_spilled_text() {
         const bool text = utf8_.finish();
         line_ += text ? R"(,"text":")" : R"(,"text_base64":")";

@@ -80,6 +80,25 @@ std::size_t plain_run_length(std::string_view text) {
     return length;
 }
 
+// Eight bytes at a time, the length of the run of ASCII bytes at the start
+// of `bytes`.
+std::size_t ascii_run_length(std::string_view bytes) {
+    constexpr std::uint64_t highs = 0x8080808080808080U;
+    std::size_t length = 0;
+    while (bytes.size() - length >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + length, sizeof word);
+        if ((word & highs) != 0) {
+            break;
+        }
+        length += sizeof word;
+    }
+    while (length < bytes.size() && static_cast<unsigned char>(bytes[length]) < 0x80) {
+        ++length;
+    }
+    return length;
+}
+
 void append_escape(std::string& out, char byte) {
     out += '\\';
     switch (byte) {
@@ -147,8 +166,7 @@ bool append_json_string(std::string& out, std::string_view text) {
     return true;
 }
 
-void append_base64_string(std::string& out, std::string_view bytes) {
-    out += '"';
+void append_base64(std::string& out, std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group = (std::uint32_t{static_cast<unsigned char>(bytes[i])} << 16U) |
@@ -170,7 +188,79 @@ void append_base64_string(std::string& out, std::string_view bytes) {
         out += left == 2 ? base64_digits[(group >> 6U) & 63U] : '=';
         out += '=';
     }
+}
+
+void append_base64_string(std::string& out, std::string_view bytes) {
     out += '"';
+    append_base64(out, bytes);
+    out += '"';
+}
+
+void append_json_escaped(std::string& out, std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t run = plain_run_length(text.substr(at));
+        out.append(text.substr(at, run));
+        at += run;
+        if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+            append_escape(out, text[at]);
+            ++at;
+        }
+        const std::size_t multibyte = at;
+        while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
+            ++at;
+        }
+        out.append(text.substr(multibyte, at - multibyte));
+    }
+}
+
+void utf8_validator::feed(std::string_view bytes) {
+    if (!valid_) {
+        return;
+    }
+    if (partial_size_ != 0) {
+        const std::size_t wanted = expected_length(static_cast<unsigned char>(partial_[0]));
+        while (partial_size_ < wanted && !bytes.empty()) {
+            partial_.at(partial_size_++) = bytes.front();
+            bytes.remove_prefix(1);
+        }
+        if (partial_size_ < wanted) {
+            return;
+        }
+        valid_ = utf8_sequence_length({partial_.data(), wanted}) == wanted;
+        partial_size_ = 0;
+        if (!valid_) {
+            return;
+        }
+    }
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        at += ascii_run_length(bytes.substr(at));
+        if (at == bytes.size()) {
+            return;
+        }
+        const std::size_t length = utf8_sequence_length(bytes.substr(at));
+        if (length != 0) {
+            at += length;
+            continue;
+        }
+        // Invalid, or a sequence that goes on in the next part.
+        const std::size_t left = bytes.size() - at;
+        if (left >= expected_length(static_cast<unsigned char>(bytes[at]))) {
+            valid_ = false;
+            return;
+        }
+        std::memcpy(partial_.data(), bytes.data() + at, left);
+        partial_size_ = left;
+        return;
+    }
+}
+
+bool utf8_validator::finish() {
+    const bool valid = valid_ && partial_size_ == 0;
+    valid_ = true;
+    partial_size_ = 0;
+    return valid;
 }
 
 }  // namespace ccomments

@@ -5,6 +5,7 @@
 // cross-builds included, so these few functions are its own rather than a
 // library's; the tests check what they write with Python's json and base64.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,5 +23,27 @@ bool append_json_string(std::string& out, std::string_view text);
 
 // Appends `bytes` in base64 (RFC 4648, with padding) between double quotes.
 void append_base64_string(std::string& out, std::string_view bytes);
+
+// The two above in parts, for a text too long to hold: the inside of a JSON
+// string for `text`, known to be valid UTF-8 as a whole (a part may begin or
+// end inside a sequence), and the base64 of `bytes`, whose size must be a
+// multiple of 3 in every part but the last.
+void append_json_escaped(std::string& out, std::string_view text);
+void append_base64(std::string& out, std::string_view bytes);
+
+// Whether bytes fed in parts are valid UTF-8 as a whole: a sequence may
+// straddle two parts.
+class utf8_validator {
+public:
+    void feed(std::string_view bytes);
+    // True when every byte fed since the last finish forms a whole,
+    // well-formed sequence; then starts over.
+    bool finish();
+
+private:
+    std::array<char, 4> partial_{};  // a sequence the last part cut off
+    std::size_t partial_size_ = 0;
+    bool valid_ = true;
+};
 
 }  // namespace ccomments

@@ -8,17 +8,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "blanking.hpp"
 #include "byte_buffer.hpp"
 #include "columns.hpp"
 #include "encoding.hpp"
 #include "extract.hpp"
 #include "quote.hpp"
 #include "selection.hpp"
+#include "spill_file.hpp"
 
 namespace ccomments {
 
@@ -223,11 +227,17 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
-// --json: a comment's object is written once its last piece has come; its
-// bytes wait in one buffer, reused, as the choice between "text" and
-// "text_base64" needs them all.
+// --json: a comment's object is written once its last piece has come, as
+// its length, whether it closed and the choice between "text" and
+// "text_base64" come before its text. Its bytes wait in one buffer, reused,
+// up to `held_at_most`; a longer comment's go on to a temporary file, are
+// checked for UTF-8 as they come, and are read back and written out a block
+// at a time, so that memory stays bounded whatever the comment. Where no
+// temporary file can be made, the bytes wait in memory.
 class json_writer final : public comment_handler {
 public:
+    static constexpr std::size_t held_at_most = read_block_size;
+
     json_writer(text_output& output, column_tracker* columns) : output_(output), columns_(columns) {}
 
     void start(std::string_view name) {
@@ -242,14 +252,63 @@ public:
         if (piece.first) {
             text_.clear();
             column_ = columns_ != nullptr ? columns_->column_at(piece.start.offset) : piece.start.column;
+            length_ = 0;
+            may_spill_ = true;
         }
-        text_.append(piece.text);
+        length_ += piece.text.size();
+        if (may_spill_ && text_.size() + piece.text.size() > held_at_most) {
+            may_spill_ = false;
+            start_spilling();
+        }
+        if (spilled_ && !spill(piece.text)) {
+            take_back_spilled();
+        }
+        if (!spilled_) {
+            text_.append(piece.text);
+        }
         if (piece.last) {
             write_object(piece);
+            spilled_ = false;
         }
     }
 
 private:
+    void start_spilling() {
+        spilled_size_ = 0;
+        if (spill_.open()) {
+            spilled_ = true;
+            if (spill(text_)) {
+                text_.clear();
+            } else {
+                spilled_ = false;
+                spill_.close();
+                utf8_.finish();
+            }
+        }
+    }
+
+    bool spill(std::string_view bytes) {
+        if (!spill_.append(bytes)) {
+            return false;
+        }
+        utf8_.feed(bytes);
+        spilled_size_ += bytes.size();
+        return true;
+    }
+
+    // The temporary file failed: the bytes it took come back to memory,
+    // where the rest of the comment waits too.
+    void take_back_spilled() {
+        spilled_ = false;
+        utf8_.finish();
+        text_.clear();
+        const bool read = spill_.read_back(spill_block(), [this](std::string_view part) { text_.append(part); });
+        if (!read || text_.size() < spilled_size_) {
+            throw write_error{EIO};
+        }
+        text_.resize(spilled_size_);
+    }
+
     void write_object(const comment_piece& piece) {
         line_ = file_field_;
         line_ += piece.kind == comment_kind::block ? R"(,"kind":"block")" : R"(,"kind":"line")";
@@ -260,8 +319,12 @@ private:
         line_ += ",\"column\":";
         append_number(line_, column_);
         line_ += ",\"length\":";
-        append_number(line_, text_.size());
+        append_number(line_, length_);
         line_ += piece.closed ? ",\"closed\":true" : ",\"closed\":false";
+        if (spilled_) {
+            write_spilled_text();
+            return;
+        }
         line_ += ",\"text\":";
         if (!append_json_string(line_, text_)) {
             line_.resize(line_.size() - std::string_view(",\"text\":").size());
@@ -272,11 +335,50 @@ private:
         output_.write(line_.data(), line_.size());
     }
 
+    // The text from the temporary file, a block at a time: escaped as it
+    // stands when the whole is UTF-8, else in base64, each block (but the
+    // last) a multiple of 3 bytes. A failed read of the file ends the output
+    // as a failed write does, the object left unfinished.
+    void write_spilled_text() {
+        const bool text = utf8_.finish();
+        line_ += text ? R"(,"text":")" : R"(,"text_base64":")";
+        output_.write(line_.data(), line_.size());
+        const bool read = spill_.read_back(spill_block(), [this, text](std::string_view part) {
+            line_.clear();
+            if (text) {
+                append_json_escaped(line_, part);
+            } else {
+                append_base64(line_, part);
+            }
+            output_.write(line_.data(), line_.size());
+        });
+        if (!read) {
+            throw write_error{EIO};
+        }
+        output_.write("\"}\n", 3);
+    }
+
+    std::span<char> spill_block() {
+        if (!spill_block_) {
+            spill_block_ = make_byte_buffer(spill_block_size);
+        }
+        return {spill_block_.get(), spill_block_size};
+    }
+
+    static constexpr std::size_t spill_block_size = read_block_size / 3 * 3;
+
     text_output& output_;
     column_tracker* columns_;  // null when columns are counted in bytes
     std::uint64_t column_ = 0;  // the comment's, in the unit asked for
     std::string file_field_;  // the object's opening and its file
-    std::string text_;
+    std::string text_;        // the comment's bytes, unless spilled
+    std::uint64_t length_ = 0;
+    bool spilled_ = false;    // the comment's bytes are in spill_
+    bool may_spill_ = true;   // the comment has not yet tried spill_
+    std::uint64_t spilled_size_ = 0;
+    spill_file spill_;
+    utf8_validator utf8_;     // of the bytes spilled
+    std::unique_ptr<char[]> spill_block_;
     std::string line_;
 };
 
@@ -303,14 +405,15 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
-// --strip: the input again, each comment byte but LF written as a space. The
-// bytes between comments are copied from the block being scanned; the bytes
-// at a block's end that the scanner has not settled yet (a "/" that the next
-// block could make a comment; with a standard, as much as a splice after a
-// long run of spaces or a header name needs) wait in `held_` until it has.
+// --strip: the input again, each comment byte but its line ends written as a
+// space (see blanking.hpp). The bytes between comments are copied from the
+// block being scanned; the bytes at a block's end that the scanner has not
+// settled yet (a "/" that the next block could make a comment; with a
+// standard, as much as a splice after a long run of spaces or a header name
+// needs) wait in `held_` until it has.
 class strip_writer final : public comment_handler {
 public:
-    explicit strip_writer(text_output& output) : output_(output) { spaces_.fill(' '); }
+    explicit strip_writer(text_output& output) : output_(output), blanker_(output) {}
 
     // The next block, whose first byte is at `offset`.
     void take_block(std::string_view block, std::uint64_t offset) {
@@ -323,7 +426,7 @@ public:
             piece_offset_ = piece.start.offset;
         }
         copy_through(piece_offset_);
-        blank(piece.text);
+        blanker_.blank(piece.text, piece.last);
         piece_offset_ += piece.text.size();
         written_ = piece_offset_;
     }
@@ -364,22 +467,8 @@ private:
         }
     }
 
-    void blank(std::string_view text) {
-        while (!text.empty()) {
-            const std::size_t line_feed = text.find('\n');
-            const std::size_t run = std::min({line_feed, text.size(), spaces_.size()});
-            output_.write(spaces_.data(), run);
-            if (run == line_feed) {
-                output_.put('\n');
-                text.remove_prefix(run + 1);
-            } else {
-                text.remove_prefix(run);
-            }
-        }
-    }
-
     text_output& output_;
-    std::array<char, 256> spaces_{};
+    comment_blanker blanker_;
     std::string_view block_;
     std::uint64_t block_offset_ = 0;
     std::string held_;  // the input from held_offset_ up to block_offset_

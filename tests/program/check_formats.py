@@ -7,7 +7,8 @@ located.out (-Hn), json.out (--json), strip.out (--strip), count.out
 (--count --json), with.out (-l) and without.out (-L). Each JSON line
 is parsed with Python's json module and each base64 field decoded; every
 object must give a comment's exact bytes at its offset, line and column in
-its file; the other outputs must follow from those comments.
+its file; the other outputs must follow from those comments (--strip keeps
+LF, and CR before LF).
 Prints each fault and exits 1 if there was one.
 
 Usage: check_formats.py [--splices [--trigraphs]] LIST
@@ -150,8 +151,9 @@ def check(list_path):
                 located += shown(name) + b":%d:%d:" % (line, column) + text_line
             if obj["kind"] == "block" or not text.endswith(b"\n"):
                 located += b"\n"
+            data = files[name]
             for at in range(obj["offset"], obj["offset"] + len(text)):
-                if stripped[at] != 0x0A:
+                if data[at] != 0x0A and data[at : at + 2] != b"\r\n":
                     stripped[at] = 0x20
         strip += bytes(stripped)
     for path, expected in (("plain.out", plain), ("located.out", located), ("strip.out", strip)):

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -206,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0, "//\n"}),
     case_name);
 
+// A line comment whose CR is the last byte of a read block, its LF the first
+// of the next.
+const std::string cr_at_block_end = std::string(read_block_size - 5, 'x') + "// a\r";
+
 INSTANTIATE_TEST_SUITE_P(
     Strip, Files,
     ::testing::Values(
@@ -215,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "s = \"/* no */\";          "},
         files_case{"each_file_alone", {{"a.c", "/* a"}, {"b.c", "b */ c"}}, R"("$1" --strip a.c b.c)",
                    "    b */ c"},
+        files_case{"cr_lf_kept_in_comments", {{"a.c", "a /* b\r\n c */ d // e\r\nf\r\n"}}, R"("$1" --strip a.c)",
+                   "a     \r\n      d     \r\nf\r\n"},
+        files_case{"lone_cr_in_a_comment_blanked", {{"a.c", "/* a\rb */ // c\r"}}, R"("$1" --strip a.c)",
+                   std::string(15, ' ')},
+        files_case{"cr_lf_over_a_read_block_edge", {{"a.c", cr_at_block_end + "\nb"}}, R"("$1" --strip a.c)",
+                   std::string(read_block_size - 5, 'x') + "    \r\nb"},
         files_case{"every_byte_kept_outside_comments", {{"a.c", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}},
                    R"("$1" --strip a.c)", "\0\xff\r\n\x1a?\?/ '/' /\\\n/x"s}),
     case_name);
@@ -241,6 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("$1" --std=c++20 --strip a.c)", "x \\" + long_spaces + "\n        y"},
         files_case{"comment_opened_over_long_spaces", {{"a.c", "/\\" + long_spaces + "\n* c */ y"}},
                    R"("$1" --std=c++20 --strip a.c)", "  " + long_spaces + "\n       y"},
+        files_case{"cr_lf_kept_in_comments", {{"a.c", "a /* b\r\n c */ d // e \\\r\nf\r\ng"}},
+                   R"("$1" --std=c++20 --strip a.c)", "a     \r\n      d       \r\n \r\ng"},
+        files_case{"cr_lf_over_a_read_block_edge", {{"a.c", cr_at_block_end + "\nb"}},
+                   R"("$1" --std=c++20 --strip a.c)", std::string(read_block_size - 5, 'x') + "    \r\nb"},
+        files_case{"spliced_cr_lf_over_a_read_block_edge", {{"a.c", std::string(read_block_size - 6, 'x') + "// a\\\r\nb\r\nc"}},
+                   R"("$1" --std=c++20 --strip a.c)", std::string(read_block_size - 6, 'x') + "     \r\n \r\nc"},
         files_case{"line_comment_spliced_after_long_spaces", {{"a.c", "// a \\" + long_spaces + "\nb\nc"}},
                    R"("$1" --std=c++20 --strip a.c)", "      " + long_spaces + "\n \nc"}),
     case_name);
@@ -597,6 +614,59 @@ TEST(FileFormats, AgreeWithTheFilesInEachStandard) {
         EXPECT_EQ(result.err, "") << standard;
         EXPECT_EQ(result.status, 0) << standard;
     }
+}
+
+// Comments longer than --json holds in memory, whose bytes wait in a
+// temporary file: UTF-8 sequences across every edge of the blocks they are
+// written and read back in, escapes, bytes that are not UTF-8 only at the
+// end, a sequence cut off by the end of the file. The same objects where no
+// temporary file can be made, and from a pipe.
+TEST(FileFormats, AgreeWithTheFilesForLongComments) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's offsets";
+    }
+    std::string mixed;
+    while (mixed.size() < 3 * read_block_size) {
+        mixed += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\x01\"\\\r\n";
+    }
+    const std::string plain(3 * read_block_size, 'a');
+    const file_list listed = {{"utf8.c", "x /* " + mixed + " */ y // " + mixed.substr(1) + "\n"},
+                              {"ends_not_utf8.c", "/* " + plain + "\xff */ // \xc3\xa9" + plain + "\xc3\xa9\xe2"},
+                              {"sequence_cut_off.c", "// " + plain + "\xc3"}};
+    const folder files;
+    const process_result result = check_formats(files, listed, "", "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    const process_result again = files.run(
+        R"(TMPDIR=/nowhere "$1" --json --files0-from=list | cmp - json.out && cat utf8.c | "$1" --json > pipe.out && )"
+        R"("$1" --json utf8.c | sed 's/^{"file":"utf8.c",/{"file":"-",/' | cmp - pipe.out && echo same)");
+    EXPECT_EQ(again.out, "same\n");
+}
+
+// --json holds a comment's bytes in memory only up to a bound: its peak
+// memory on long comments (of control bytes, each written as 6, and of bytes
+// that are not UTF-8) is that of the plain output, within a few MiB.
+TEST(FileMemory, JsonPeaksAsThePlainOutputDoes) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "POSIX resource use";
+    }
+    const folder files;
+    const process_result result = files.run(R"sh(
+n=67108864
+{ printf '/*'; head -c $n /dev/zero | tr '\0' '\1'; printf '*/ //'; head -c $n /dev/zero | tr '\0' '\377'; } > a.c
+peak() {  # the peak RSS of the command, in KiB
+    python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+}
+echo $(peak "$1" a.c) $(peak "$1" --json a.c))sh");
+    ASSERT_EQ(result.status, 0) << result.err;
+    long plain_kib = 0;
+    long json_kib = 0;
+    std::istringstream(result.out) >> plain_kib >> json_kib;
+    ASSERT_GT(plain_kib, 0) << result.out;
+    EXPECT_LT(json_kib - plain_kib, 4 << 10) << "peak RSS: plain " << plain_kib << " KiB, --json " << json_kib << " KiB";
 }
 
 // A FIFO is read to its end, opened once (with -r too, which looks whether

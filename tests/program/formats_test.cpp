@@ -27,8 +27,9 @@ std::string run_format(const settings& chosen, const std::string& input, const s
         input, chunks);
 }
 
-// The input with every byte of every comment but LF made a space, worked
-// out from the comments the library's scanner finds in the whole input.
+// The input with every byte of every comment but its line ends (LF, and a CR
+// before an LF) made a space, worked out from the comments the library's
+// scanner finds in the whole input.
 std::string stripped(const std::string& input, language_standard standard = language_standard::classic) {
     struct blanker final : comment_handler {
         std::string text;
@@ -38,7 +39,8 @@ std::string stripped(const std::string& input, language_standard standard = lang
                 at = static_cast<std::size_t>(piece.start.offset);
             }
             for (std::size_t end = at + piece.text.size(); at < end; ++at) {
-                if (text[at] != '\n') {
+                const bool line_end = text[at] == '\n' || (text[at] == '\r' && text[at + 1] == '\n');
+                if (!line_end) {
                     text[at] = ' ';
                 }
             }

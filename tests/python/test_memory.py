@@ -46,3 +46,41 @@ def test_scan_file_memory_is_flat(tmp_path, big_size):
     # One chunk (1 MiB) and the comments of one chunk at a time, whatever the
     # size: allow a few MiB of noise from the allocator.
     assert big_kib - small_kib < 4 << 10, f"peak RSS {small_kib} KiB on 16 MiB, {big_kib} KiB on 1 GiB"
+
+
+ONE_COMMENT = """
+import resource, sys, ccomments
+how, path = sys.argv[1:]
+if how == "scan_file":
+    lengths = [comment.length for comment in ccomments.scan_file(path)]
+else:
+    with open(path, "rb") as file:
+        data = file.read()
+    lengths = [comment.length for comment in ccomments.find_comments(data)]
+print(sum(lengths), resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+"""
+
+
+@pytest.mark.parametrize("how, inputs_held", [("scan_file", 0), ("find_comments", 1)])
+def test_a_long_comment_is_held_once(tmp_path, how, inputs_held):
+    """A comment over many chunks, its last "*" held back by the scanner
+    until the end: its bytes are held once, in the bytes object handed out,
+    beside the input find_comments is given."""
+    sizes = {"small": 1 << 20, "big": 256 << 20}
+    peaks = {}
+    for name, size in sizes.items():
+        path = tmp_path / f"{name}.c"
+        with open(path, "wb") as file:  # a MiB at a time: this process's peak is the child's too
+            file.write(b"/*")
+            for _ in range(size >> 20):
+                file.write(b"a" * (1 << 20))
+            file.write(b"*")
+        result = subprocess.run(
+            [sys.executable, "-c", ONE_COMMENT, how, str(path)], check=True, capture_output=True, text=True
+        )
+        length, kib = result.stdout.split()
+        assert int(length) == size + 3
+        peaks[name] = int(kib)
+    grown = (peaks["big"] - peaks["small"]) << 10
+    copies = grown / (sizes["big"] - sizes["small"]) - inputs_held
+    assert copies < 1.2, f"{how}: {copies:.2f} copies of the comment (peak RSS {peaks} KiB)"

@@ -1,14 +1,16 @@
 // ccomments._core: the library's scanner as a Python extension. The scanning
 // runs without the GIL; the pieces the scanner reports are joined here into
-// one bytes object per comment, and each comment becomes a Comment, a
+// one bytes object per comment (its bytes held once: a view into the input,
+// or the bytes object itself), and each comment becomes a Comment, a
 // structure sequence (a named tuple made in C, the cheapest object Python
 // offers with named fields).
 
 #include <pybind11/pybind11.h>
 
 #include <ccomments/ccomments.hpp>
+#include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,20 +20,75 @@ namespace py = pybind11;
 
 namespace {
 
-// A comment found during one call, its bytes not yet copied into Python: a
-// view into the chunk being scanned, or into a copy of its own when it
-// spans chunks or lies in bytes the scanner held back.
+// The bytes object a comment that outlives its chunk is copied into, grown
+// as its pieces come, so that Python gets the one copy made: no string
+// beside it. Growing takes the GIL (the scanning runs without it); the
+// copying does not need it, as no other code sees the object yet. The room
+// grows by half again each time: a large block grows in place (mremap), and
+// the room not yet written to is never touched.
+class growing_bytes {
+public:
+    void append(std::string_view text) {
+        if (text.size() > room_ - size_) {
+            grow(std::max(size_ + text.size(), room_ + room_ / 2));
+        }
+        std::memcpy(PyBytes_AS_STRING(object_.ptr()) + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+
+    [[nodiscard]] std::string_view view() const {
+        return {object_ ? PyBytes_AS_STRING(object_.ptr()) : nullptr, size_};
+    }
+
+    // The bytes object, cut to the bytes appended; the GIL held.
+    py::object take() {
+        resize(size_);
+        size_ = 0;
+        room_ = 0;
+        return std::move(object_);
+    }
+
+private:
+    void grow(std::size_t room) {
+        const py::gil_scoped_acquire locked;
+        resize(room);
+    }
+
+    void resize(std::size_t room) {
+        if (!object_) {
+            object_ = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(room)));
+            if (!object_) {
+                throw py::error_already_set();
+            }
+        } else if (room != room_) {
+            PyObject* bytes = object_.release().ptr();
+            if (_PyBytes_Resize(&bytes, static_cast<Py_ssize_t>(room)) != 0) {
+                throw py::error_already_set();
+            }
+            object_ = py::reinterpret_steal<py::object>(bytes);
+        }
+        room_ = room;
+    }
+
+    py::object object_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+};
+
+// A comment found during one call, its bytes not yet handed to Python: a
+// view into the chunk being scanned, or the bytes object of its own it was
+// copied into when it spans chunks or lies in bytes the scanner held back.
 struct found_comment {
     ccomments::comment_kind kind = ccomments::comment_kind::block;
     ccomments::source_position start;
     std::string_view text;
+    py::object copy;  // holds `text` when not null
     bool closed = false;
 };
 
 // Joins each comment's pieces. Views into the chunk are kept as views; only
 // a comment that outlives its chunk (or that arrives partly from the
-// scanner's own buffer) is copied, and that copy is bounded by the comment's
-// own size.
+// scanner's own buffer) is copied, once, into the bytes object Python gets.
 class comment_joiner final : public ccomments::comment_handler {
 public:
     // The bytes about to be fed, which views may point into until take().
@@ -48,8 +105,7 @@ public:
 
     void on_piece(const ccomments::comment_piece& piece) override {
         if (piece.first) {
-            pending_ = {piece.kind, piece.start, {}, false};
-            copy_.clear();
+            pending_ = {piece.kind, piece.start, {}, {}, false};
             copying_ = false;
             open_ = true;
         }
@@ -57,21 +113,21 @@ public:
         if (piece.last) {
             pending_.closed = piece.closed;
             if (copying_) {
-                pending_.text = copies_.emplace_back(std::move(copy_));
-                copy_ = {};
+                const py::gil_scoped_acquire locked;
+                pending_.copy = copy_.take();
+                pending_.text = {PyBytes_AS_STRING(pending_.copy.ptr()),
+                                 static_cast<std::size_t>(PyBytes_GET_SIZE(pending_.copy.ptr()))};
             }
-            found_.push_back(pending_);
+            found_.push_back(std::move(pending_));
             open_ = false;
         }
     }
 
-    [[nodiscard]] const std::vector<found_comment>& found() const { return found_; }
+    [[nodiscard]] std::vector<found_comment>& found() { return found_; }
 
-    // Forgets the comments found so far, once they are Python objects.
-    void clear_found() {
-        found_.clear();
-        copies_.clear();
-    }
+    // Forgets the comments found so far, once they are Python objects; the
+    // GIL held.
+    void clear_found() { found_.clear(); }
 
 private:
     [[nodiscard]] bool within_chunk(std::string_view text) const {
@@ -98,21 +154,23 @@ private:
             start_copy();
         }
         copy_.append(text);
+        pending_.text = copy_.view();
     }
 
     void start_copy() {
-        copy_.assign(pending_.text);
         copying_ = true;
+        if (!pending_.text.empty()) {
+            copy_.append(pending_.text);
+            pending_.text = copy_.view();
+        }
     }
 
     std::string_view chunk_;
     found_comment pending_;
-    std::string copy_;
+    growing_bytes copy_;
     bool copying_ = false;
     bool open_ = false;
     std::vector<found_comment> found_;
-    // A deque keeps each string where it is, so the views into them hold.
-    std::deque<std::string> copies_;
 };
 
 // The Comment type, made once when the module loads.
@@ -142,7 +200,7 @@ PyStructSequence_Desc comment_description = {
 // life of the process, since the module cannot be unloaded.
 PyObject* kind_names[2] = {};
 
-py::object make_comment(const found_comment& found, bool lines) {
+py::object make_comment(found_comment& found, bool lines) {
     auto item = py::reinterpret_steal<py::object>(PyStructSequence_New(comment_type));
     if (!item) {
         throw py::error_already_set();
@@ -161,7 +219,8 @@ py::object make_comment(const found_comment& found, bool lines) {
     set(2, unsigned_or_none(found.start.line));
     set(3, unsigned_or_none(found.start.column));
     set(4, PyLong_FromSize_t(found.text.size()));
-    set(5, PyBytes_FromStringAndSize(found.text.data(), static_cast<Py_ssize_t>(found.text.size())));
+    set(5, found.copy ? found.copy.release().ptr()
+                      : PyBytes_FromStringAndSize(found.text.data(), static_cast<Py_ssize_t>(found.text.size())));
     set(6, PyBool_FromLong(found.closed ? 1 : 0));
     return item;
 }
@@ -169,7 +228,7 @@ py::object make_comment(const found_comment& found, bool lines) {
 py::list take_comments(comment_joiner& joiner, bool lines) {
     py::list comments(static_cast<Py_ssize_t>(joiner.found().size()));
     Py_ssize_t index = 0;
-    for (const found_comment& found : joiner.found()) {
+    for (found_comment& found : joiner.found()) {
         PyList_SET_ITEM(comments.ptr(), index++, make_comment(found, lines).release().ptr());
     }
     joiner.clear_found();

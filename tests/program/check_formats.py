@@ -57,6 +57,15 @@ def lines_of(text):
     return [part + b"\n" for part in parts[:-1]] + ([parts[-1]] if parts[-1] else [])
 
 
+def is_documentation(opening):
+    """///, //!, /** and /*!, but not ////, /**/ or /***, as written."""
+    return (
+        (opening.startswith(b"///") and opening[3:4] != b"/")
+        or (opening.startswith(b"/**") and opening[3:4] not in (b"/", b"*"))
+        or opening.startswith((b"//!", b"/*!"))
+    )
+
+
 def octal(byte):
     return b"'$'\\%03o''" % byte
 
@@ -103,7 +112,7 @@ def spliced(text):
 def check(list_path):
     names = read(list_path).split(b"\0")[:-1]
     files = {name: read(name) for name in names}
-    expected_keys = {"kind", "offset", "line", "column", "length", "closed"}
+    expected_keys = {"kind", "offset", "line", "column", "length", "closed", "doc"}
     comments = {name: [] for name in names}
     order = []
     for number, line in enumerate(read("json.out").split(b"\n")[:-1], 1):
@@ -127,6 +136,7 @@ def check(list_path):
             "length": obj["length"] == len(text),
             "kind": obj["kind"] == kind,
             "closed": obj["closed"] == closed,
+            "doc": obj["doc"] == is_documentation(text[:4]),
             "line": obj["line"] == data.count(b"\n", 0, offset) + 1,
             "column": obj["column"] == offset - line_start + 1,
         }

@@ -182,27 +182,27 @@ INSTANTIATE_TEST_SUITE_P(
     Json, Files,
     ::testing::Values(
         files_case{"one_object_per_comment", two_files, R"("$1" --json a.c b.c)",
-                   R"({"file":"a.c","kind":"block","offset":7,"line":1,"column":8,"length":7,"closed":true,"text":"/* a */"})"
+                   R"({"file":"a.c","kind":"block","offset":7,"line":1,"column":8,"length":7,"closed":true,"doc":false,"text":"/* a */"})"
                    "\n"
-                   R"({"file":"b.c","kind":"line","offset":0,"line":1,"column":1,"length":5,"closed":true,"text":"// b\n"})"
+                   R"({"file":"b.c","kind":"line","offset":0,"line":1,"column":1,"length":5,"closed":true,"doc":false,"text":"// b\n"})"
                    "\n"},
         files_case{"escapes", {{"q\"\\.c", "/* \"\\\t\x01\x7f */"}}, R"("$1" --json 'q"\.c')",
-                   R"({"file":"q\"\\.c","kind":"block","offset":0,"line":1,"column":1,"length":11,"closed":true,"text":"/* \"\\\t\u0001)"
+                   R"({"file":"q\"\\.c","kind":"block","offset":0,"line":1,"column":1,"length":11,"closed":true,"doc":false,"text":"/* \"\\\t\u0001)"
                    "\x7f"
                    R"( */"})"
                    "\n"},
         files_case{"bytes_that_are_not_utf8", {{"a.c", "x\n //\xff\xfe"}}, R"("$1" --json a.c)",
-                   R"({"file":"a.c","kind":"line","offset":3,"line":2,"column":2,"length":4,"closed":false,"text_base64":"Ly///g=="})"
+                   R"({"file":"a.c","kind":"line","offset":3,"line":2,"column":2,"length":4,"closed":false,"doc":false,"text_base64":"Ly///g=="})"
                    "\n"},
         files_case{"columns_in_display_cells", {{"a.c", "\t\344\270\255/**/"}},
                    R"("$1" --json --column-unit=display a.c)",
-                   R"({"file":"a.c","kind":"block","offset":4,"line":1,"column":11,"length":4,"closed":true,"text":"/**/"})"
+                   R"({"file":"a.c","kind":"block","offset":4,"line":1,"column":11,"length":4,"closed":true,"doc":false,"text":"/**/"})"
                    "\n"},
         files_case{"name_that_is_not_utf8", {{"\xe9.c", "/**/"}}, R"sh("$1" --json "$(printf '\351.c')")sh",
-                   R"({"file_base64":"6S5j","kind":"block","offset":0,"line":1,"column":1,"length":4,"closed":true,"text":"/**/"})"
+                   R"({"file_base64":"6S5j","kind":"block","offset":0,"line":1,"column":1,"length":4,"closed":true,"doc":false,"text":"/**/"})"
                    "\n"},
         files_case{"standard_input_is_dash", {}, R"("$1" --json)",
-                   R"({"file":"-","kind":"line","offset":0,"line":1,"column":1,"length":3,"closed":true,"text":"//\n"})"
+                   R"({"file":"-","kind":"line","offset":0,"line":1,"column":1,"length":3,"closed":true,"doc":false,"text":"//\n"})"
                    "\n",
                    "", 0, "//\n"}),
     case_name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "filter.hpp"
 #include "os_io.hpp"
@@ -85,7 +86,18 @@ constexpr std::string_view help_text =
 constexpr std::string_view version_text = "ccomments " CCOMMENTS_VERSION "\n";
 
 // Values of the long options that have no short form, beyond any character.
-enum long_only : int { json = 256, strip, files0_from, standard, column_unit_option, help, version };
+enum long_only : int {
+    json = 256,
+    strip,
+    files0_from,
+    standard,
+    column_unit_option,
+    include,
+    exclude,
+    exclude_dir,
+    help,
+    version
+};
 
 constexpr std::string_view short_options = ":nHr";
 
@@ -98,6 +110,9 @@ const struct option long_options[] = {
     {"files0-from", required_argument, nullptr, files0_from},
     {"std", required_argument, nullptr, standard},
     {"column-unit", required_argument, nullptr, column_unit_option},
+    {"include", required_argument, nullptr, include},
+    {"exclude", required_argument, nullptr, exclude},
+    {"exclude-dir", required_argument, nullptr, exclude_dir},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -211,6 +226,17 @@ command_line read_command_line(int argc, char** argv) {
             break;
         }
         case files0_from: chosen.files0_from = optarg; break;
+        case include:
+        case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
+        case exclude_dir: {
+            // As grep strips them: "build/" is the folder build.
+            std::string glob = optarg;
+            while (glob.size() > 1 && glob.ends_with('/')) {
+                glob.pop_back();
+            }
+            chosen.folder_patterns.push_back(std::move(glob));
+            break;
+        }
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {
@@ -241,6 +267,9 @@ command_line read_command_line(int argc, char** argv) {
 #ifdef _WIN32
     if (chosen.recursive) {
         return refuse("'-r' is not available in this build");
+    }
+    if (!chosen.name_patterns.empty() || !chosen.folder_patterns.empty()) {
+        return refuse("'--include', '--exclude' and '--exclude-dir' are not available in this build");
     }
 #endif
     if (const auto conflict = conflict_in(chosen)) {

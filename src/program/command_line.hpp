@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "columns.hpp"
 
@@ -18,12 +20,20 @@ enum class output_format : std::uint8_t {
     json,      // one JSON object per comment
 };
 
+// An --include (include) or --exclude glob.
+struct name_pattern {
+    const char* glob;
+    bool include;
+};
+
 struct settings {
     output_format format = output_format::comments;
     bool line_numbers = false;  // -n: LINE:COLUMN: before each line of comment text
     bool file_names = false;    // -H: FILE: before each line of comment text
     bool recursive = false;
     const char* files0_from = nullptr;
+    std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
+    std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes
     language_standard standard = language_standard::classic;  // --std
     column_unit columns = column_unit::byte;                   // --column-unit, for -n and --json
     std::span<char*> operands;

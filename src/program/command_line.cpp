@@ -44,7 +44,16 @@ constexpr std::string_view help_text =
     "      --strip           write the input with each byte of its comments made a\n"
     "                          space, line ends kept\n"
 #ifndef _WIN32
-    "  -r, --recursive       read the C and C++ files under each directory\n"
+    "  -r, --recursive       read the C and C++ files under each directory (with no\n"
+    "                          FILE, under the current one): *.c *.h *.cc *.cpp\n"
+    "                          *.hpp *.inc *.cu *.m *.mm *.cppm ... (see the manual)\n"
+    "                          and files with no extension whose first line is an\n"
+    "                          Emacs or Vim mode line for C or C++ (-*- C++ -*-)\n"
+    "      --include=GLOB    take only the files whose names match GLOB, in place\n"
+    "                          of those -r takes; --include='*' takes every file\n"
+    "      --exclude=GLOB    leave the files whose names match GLOB\n"
+    "      --exclude-dir=GLOB  leave the directories whose names match GLOB\n"
+    "                          (all three as GNU grep has them, repeatable)\n"
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "filter.hpp"
 #include "os_io.hpp"
@@ -190,6 +189,15 @@ std::optional<std::string> conflict_in(const settings& chosen) {
     return std::nullopt;
 }
 
+// An --exclude-dir glob without its trailing slashes, as grep strips them:
+// "build/" is the folder build.
+std::string folder_glob(std::string glob) {
+    while (glob.size() > 1 && glob.ends_with('/')) {
+        glob.pop_back();
+    }
+    return glob;
+}
+
 #ifdef _WIN32
 // "/?" asks for help as --help does, until "--".
 bool asks_for_windows_help(std::span<char*> arguments) {
@@ -237,15 +245,7 @@ command_line read_command_line(int argc, char** argv) {
         case files0_from: chosen.files0_from = optarg; break;
         case include:
         case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
-        case exclude_dir: {
-            // As grep strips them: "build/" is the folder build.
-            std::string glob = optarg;
-            while (glob.size() > 1 && glob.ends_with('/')) {
-                glob.pop_back();
-            }
-            chosen.folder_patterns.push_back(std::move(glob));
-            break;
-        }
+        case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <string_view>
 
 namespace ccomments {
@@ -54,9 +55,9 @@ file_selection::file_selection(std::span<const name_pattern> files, std::span<co
       any_include_(std::ranges::any_of(files, [](const name_pattern& pattern) { return pattern.include; })) {}
 
 file_selection::match file_selection::file_match(const char* name, bool anchored) const {
-    for (auto pattern = files_.rbegin(); pattern != files_.rend(); ++pattern) {
-        if (glob_matches(pattern->glob, name, anchored)) {
-            return pattern->include ? match::included : match::excluded;
+    for (const name_pattern& pattern : std::views::reverse(files_)) {
+        if (glob_matches(pattern.glob, name, anchored)) {
+            return pattern.include ? match::included : match::excluded;
         }
     }
     return match::none;

@@ -52,7 +52,16 @@ constexpr std::string_view help_text =
     "      --leading         only the comments before the first code of each input\n"
     "                          (licence headers); --strip blanks only those chosen\n"
 #ifndef _WIN32
-    "  -r, --recursive       read the C and C++ files under each directory\n"
+    "  -r, --recursive       read the C and C++ files under each directory (with no\n"
+    "                          FILE, under the current one): *.c *.h *.cc *.cpp\n"
+    "                          *.hpp *.inc *.cu *.m *.mm *.cppm ... (see the manual)\n"
+    "                          and files with no extension whose first line is an\n"
+    "                          Emacs or Vim mode line for C or C++ (-*- C++ -*-)\n"
+    "      --include=GLOB    take only the files whose names match GLOB, in place\n"
+    "                          of those -r takes; --include='*' takes every file\n"
+    "      --exclude=GLOB    leave the files whose names match GLOB\n"
+    "      --exclude-dir=GLOB  leave the directories whose names match GLOB\n"
+    "                          (all three as GNU grep has them, repeatable)\n"
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
@@ -104,6 +113,9 @@ enum long_only : int {
     files0_from,
     standard,
     column_unit_option,
+    include,
+    exclude,
+    exclude_dir,
     help,
     version
 };
@@ -124,6 +136,9 @@ const struct option long_options[] = {
     {"files0-from", required_argument, nullptr, files0_from},
     {"std", required_argument, nullptr, standard},
     {"column-unit", required_argument, nullptr, column_unit_option},
+    {"include", required_argument, nullptr, include},
+    {"exclude", required_argument, nullptr, exclude},
+    {"exclude-dir", required_argument, nullptr, exclude_dir},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -214,6 +229,15 @@ std::optional<std::string> conflict_in(const settings& chosen) {
     return std::nullopt;
 }
 
+// An --exclude-dir glob without its trailing slashes, as grep strips them:
+// "build/" is the folder build.
+std::string folder_glob(std::string glob) {
+    while (glob.size() > 1 && glob.ends_with('/')) {
+        glob.pop_back();
+    }
+    return glob;
+}
+
 #ifdef _WIN32
 // "/?" asks for help as --help does, until "--".
 bool asks_for_windows_help(std::span<char*> arguments) {
@@ -264,6 +288,9 @@ command_line read_command_line(int argc, char** argv) {
             break;
         }
         case files0_from: chosen.files0_from = optarg; break;
+        case include:
+        case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
+        case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {
@@ -294,6 +321,9 @@ command_line read_command_line(int argc, char** argv) {
 #ifdef _WIN32
     if (chosen.recursive) {
         return refuse("'-r' is not available in this build");
+    }
+    if (!chosen.name_patterns.empty() || !chosen.folder_patterns.empty()) {
+        return refuse("'--include', '--exclude' and '--exclude-dir' are not available in this build");
     }
 #endif
     if (const auto conflict = conflict_in(chosen)) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "columns.hpp"
 
@@ -25,6 +27,12 @@ enum class file_listing : std::uint8_t {
     without_comments,  // -L
 };
 
+// An --include (include) or --exclude glob.
+struct name_pattern {
+    const char* glob;
+    bool include;
+};
+
 struct settings {
     output_format format = output_format::comments;
     bool count = false;  // --count: each input's lines by kind, as text or (with --json) JSON
@@ -35,12 +43,14 @@ struct settings {
     bool file_names = false;    // -H: FILE: before each line of comment text
     bool recursive = false;
     const char* files0_from = nullptr;
+    std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
+    std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes
     language_standard standard = language_standard::classic;  // --std
     column_unit columns = column_unit::byte;                   // --column-unit, for -n and --json
+    std::span<char*> operands;
 
     // Only some comments are wanted.
     [[nodiscard]] bool selects() const { return doc_only || leading_only; }
-    std::span<char*> operands;
 
     // Nothing asked but the classic filter from standard input.
     [[nodiscard]] bool is_classic_filter() const {

@@ -7,7 +7,10 @@
 // after the listing cannot hold the walk, and made blocking again only once
 // fstat has said it is a regular file. Names are joined into paths only for
 // what is written; no system call is given more than one name, so that depth
-// is bounded by memory, not by PATH_MAX.
+// is bounded by memory, not by PATH_MAX. A file whose first line decides
+// (a name with no extension) is read there with one pread of at most
+// first_line_limit bytes at offset 0, which leaves the descriptor at the
+// start for the reader: no second open, no seek.
 //
 // Descriptors: each folder from the root down to where the walk is keeps its
 // descriptor, which opens the entries it has left. When the system refuses
@@ -37,6 +40,8 @@
 #include <string_view>
 #include <utility>
 
+#include "mode_line.hpp"
+
 namespace ccomments {
 
 namespace {
@@ -50,19 +55,10 @@ namespace {
 // succeeded.
 static_assert(sizeof(ino_t) == 8 && sizeof(off_t) == 8, "directory entries need 64-bit inode numbers and offsets");
 
-// The names -r takes in a directory: C and C++ sources and headers.
-bool is_source_name(std::string_view name) {
-    static constexpr std::array<std::string_view, 13> extensions = {
-        ".c", ".h", ".cc", ".cpp", ".cxx", ".c++", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tcc"};
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && dot != 0 &&
-           std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
-}
-
 // `name` added to the path of a folder, with no second slash after a folder
-// named with one.
+// named with one, and no slash at all after the unnamed one.
 void append_name(std::string& path, std::string_view name) {
-    if (!path.ends_with('/')) {
+    if (!path.empty() && !path.ends_with('/')) {
         path += '/';
     }
     path += name;
@@ -76,7 +72,8 @@ void close_quietly(int descriptor) {
 
 }  // namespace
 
-folder_walk::folder_walk(int root, std::string root_name) : path_(std::move(root_name)) {
+folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection)
+    : selection_(selection), path_(std::move(root_name)) {
     if (const int error = enter(std::string(), root); error != 0) {
         pending_error_ = error;
     }
@@ -157,7 +154,8 @@ int folder_walk::enter(const std::string& name, int descriptor) {
 // sorted by their names' bytes, whatever the locale (std::string compares
 // as unsigned bytes, as strcmp does). Hidden entries, "." and ".." among
 // them, are left, and so are those the listing says are neither folders nor
-// sources: links, devices, FIFOs, sockets, files of other names.
+// files (links, devices, FIFOs, sockets), and the folders and files the
+// selection leaves.
 int folder_walk::list(std::size_t index) {
     // fdopendir takes the descriptor it is given; the folder keeps its own.
     const int copy =
@@ -180,11 +178,17 @@ int folder_walk::list(std::size_t index) {
             error = errno;
             break;
         }
-        const std::string_view name = item->d_name;
+        const char* const name = item->d_name;
         const unsigned char type = item->d_type;
-        if (name[0] != '.' &&
-            (type == DT_DIR || type == DT_UNKNOWN || (type == DT_REG && is_source_name(name)))) {
-            entries.push_back({std::string(name), type});
+        if (name[0] == '.') {
+            continue;
+        }
+        if (type == DT_UNKNOWN || (type == DT_DIR && selection_.walks_folder(name))) {
+            entries.push_back({.name = name, .type = type});
+        } else if (type == DT_REG) {
+            if (const auto verdict = selection_.walked_file(name); verdict != file_selection::verdict::leave) {
+                entries.push_back({.name = name, .type = type, .verdict = verdict});
+            }
         }
     }
     closedir(listing);
@@ -199,12 +203,19 @@ folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& tak
     const int folder = folders_[parent].descriptor;
     const char* const name = taken.name.c_str();
     unsigned type = taken.type;
+    file_selection::verdict verdict = taken.verdict;
     if (type == DT_UNKNOWN) {
         struct stat status {};
         if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             return {outcome::failed, -1, errno};
         }
         type = IFTODT(status.st_mode);
+        if (type == DT_DIR && !selection_.walks_folder(name)) {
+            return {outcome::skipped};
+        }
+        if (type == DT_REG) {
+            verdict = selection_.walked_file(name);
+        }
     }
     if (type == DT_DIR) {
         const int descriptor = open_descriptor(parent, [&] {
@@ -217,9 +228,17 @@ folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& tak
         // entries are.
         return errno == ELOOP || errno == ENOTDIR ? opened{outcome::skipped} : opened{outcome::failed, -1, errno};
     }
-    if (type != DT_REG || !is_source_name(taken.name)) {
+    if (type != DT_REG || verdict == file_selection::verdict::leave) {
         return {outcome::skipped};
     }
+    return open_file(folder, parent, name, verdict);
+}
+
+// Opens the file `name` of the folder at `parent`, open on `folder`, if it
+// is still a regular file and, when the verdict says so, its first line
+// declares C or C++.
+folder_walk::opened folder_walk::open_file(int folder, std::size_t parent, const char* name,
+                                           file_selection::verdict verdict) {
     const int descriptor = open_descriptor(parent, [&] {
         return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     });
@@ -243,6 +262,23 @@ folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& tak
         const int error = errno;
         ::close(descriptor);
         return {outcome::failed, -1, error};
+    }
+    if (verdict == file_selection::verdict::read_first_line) {
+        // pread leaves the offset at the start, where the reader begins.
+        std::array<char, first_line_limit> start{};
+        ssize_t count = 0;
+        do {
+            count = pread(descriptor, start.data(), start.size(), 0);
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            return {outcome::failed, -1, error};
+        }
+        if (!declares_c_or_cpp(std::string_view(start.data(), static_cast<std::size_t>(count)))) {
+            ::close(descriptor);
+            return {outcome::skipped};
+        }
     }
     return {.what = outcome::file,
             .descriptor = descriptor,

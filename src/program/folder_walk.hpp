@@ -3,15 +3,19 @@
 // the byte order of their names, each opened from its folder's descriptor so
 // that nothing outside the tree is read and nothing but a regular file is
 // opened for reading, however the tree changes while it is walked; as deep as
-// memory allows, whatever PATH_MAX says.
+// memory allows, whatever PATH_MAX says. Which files and folders it takes is
+// the file_selection's to say; it reads the first line of a file that
+// needs it.
 
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "file_selection.hpp"
 #include "os_io.hpp"
 
 namespace ccomments {
@@ -31,8 +35,9 @@ public:
     };
 
     // Walks the folder open on `root` (which the walk takes and closes),
-    // `root_name` in the paths it gives.
-    folder_walk(int root, std::string root_name);
+    // `root_name` in the paths it gives (none for an empty one: "a.c", not
+    // "./a.c"), taking what `selection` (which outlives the walk) takes.
+    folder_walk(int root, std::string root_name, const file_selection& selection);
     folder_walk(const folder_walk&) = delete;
     folder_walk& operator=(const folder_walk&) = delete;
     ~folder_walk();
@@ -41,8 +46,8 @@ public:
     std::optional<found> next();
 
     // The path of what next() gave last: the root's name, then each folder's
-    // and the file's, joined by "/".
-    [[nodiscard]] const std::string& path() const { return path_; }
+    // and the file's, joined by "/"; the root's own when it is empty, ".".
+    [[nodiscard]] std::string_view path() const { return path_.empty() ? std::string_view(".") : path_; }
 
 private:
     // An entry the walk may take: a folder, a source, or one whose kind the
@@ -50,6 +55,8 @@ private:
     struct entry {
         std::string name;
         unsigned char type;
+        // For a file the listing said is regular: what the selection says.
+        file_selection::verdict verdict = file_selection::verdict::take;
     };
 
     // A folder on the way from the root to where the walk is.
@@ -79,7 +86,9 @@ private:
     template <typename Opener>
     int open_descriptor(std::size_t keep_from, Opener open);
     bool release_descriptor(std::size_t keep_from);
+    opened open_file(int folder, std::size_t parent, const char* name, file_selection::verdict verdict);
 
+    const file_selection& selection_;
     std::vector<folder> folders_;
     std::set<std::pair<std::uint64_t, std::uint64_t>> on_the_way_;  // device, inode
     std::string path_;

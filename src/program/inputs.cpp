@@ -15,6 +15,7 @@
 #include "byte_buffer.hpp"
 #include "filter.hpp"
 #ifndef _WIN32
+#include "file_selection.hpp"
 #include "folder_walk.hpp"
 #endif
 #include "formats.hpp"
@@ -110,10 +111,18 @@ public:
           input_mode_(chosen.format == output_format::json ? text_mode::posix : native_text_mode),
           output_(output),
           format_(make_format(chosen, output)),
-          output_status_(status_of(standard_output)) {}
+          output_status_(status_of(standard_output))
+#ifndef _WIN32
+          ,
+          selection_(chosen.name_patterns, chosen.folder_patterns)
+#endif
+    {
+    }
 
     // An operand, or a name from a list: a file, a directory with -r, or "-".
     // It is opened once: a FIFO would not give its bytes to a second open.
+    // --include, --exclude and --exclude-dir may leave it, once open, as
+    // grep leaves it: silently.
     void take(const char* name) {
         if (std::string_view(name) == "-") {
             read_descriptor(standard_input, name, status_of(standard_input));
@@ -123,12 +132,26 @@ public:
         if (descriptor < 0) {
             return;
         }
-        if (recursive_ && status_of(descriptor).is_directory) {
+        const file_status status = status_of(descriptor);
+        if (!takes_named(name, status.is_directory)) {
+            close_descriptor(descriptor);
+            return;
+        }
+        if (recursive_ && status.is_directory) {
             walk(descriptor, name);
             return;
         }
-        read_descriptor(descriptor, name, status_of(descriptor));
+        read_descriptor(descriptor, name, status);
         close_descriptor(descriptor);
+    }
+
+    // -r with no operand: the current folder, its files named without "./",
+    // as grep names them; --exclude-dir does not leave it.
+    void take_current_folder() {
+        const int descriptor = open_named(".");
+        if (descriptor >= 0) {
+            walk(descriptor, "");
+        }
     }
 
     // Each name of the list in `list_name`, as GNU wc reads --files0-from.
@@ -226,14 +249,20 @@ private:
         close_descriptor(descriptor);
         fail(root, EISDIR);
     }
+
+    static bool takes_named(const char* /*name*/, bool /*is_folder*/) { return true; }
 #else
+    [[nodiscard]] bool takes_named(const char* name, bool is_folder) const {
+        return selection_.takes_named(name, is_folder);
+    }
+
     // The sources under the folder open on `descriptor`, named `root`, in the
     // order of their names' bytes, a folder's before its next sibling's;
     // hidden entries are skipped, and symbolic links inside the tree not
     // followed. What cannot be listed or read is reported in its place and
     // the walk goes on.
     void walk(int descriptor, const char* root) {
-        folder_walk tree(descriptor, root);
+        folder_walk tree(descriptor, root, selection_);
         while (const std::optional<folder_walk::found> found = tree.next()) {
             if (found->complaint != nullptr) {
                 failed_ = true;
@@ -255,6 +284,9 @@ private:
     text_output& output_;
     std::unique_ptr<input_format> format_;
     file_status output_status_;
+#ifndef _WIN32
+    file_selection selection_;
+#endif
     bool failed_ = false;
 };
 
@@ -267,7 +299,11 @@ int run_inputs(const settings& chosen) {
         if (chosen.files0_from != nullptr) {
             run.take_list(chosen.files0_from);
         } else if (chosen.operands.empty()) {
-            run.take(chosen.recursive ? "." : "-");
+            if (chosen.recursive) {
+                run.take_current_folder();
+            } else {
+                run.take("-");
+            }
         } else {
             for (const char* name : chosen.operands) {
                 run.take(name);

@@ -352,9 +352,11 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"trailing_slash", tree, R"("$1" --recursive -H src/sub/)", "src/sub/c.cpp:// c\nsrc/sub/d.tcc:// d\n"},
         files_case{"named_hidden_folder_walked", tree, R"("$1" -rH src/.git)", "src/.git/e.c:// hidden folder\n"},
         files_case{"named_file_taken_whatever_its_name", tree, R"("$1" -r src/notes.txt)", "// not a source\n"},
-        files_case{"current_folder_without_operands", {{"x.c", "// x\n"}}, R"("$1" -rH)", "./x.c:// x\n"},
+        // As grep -r names them: "./" only when "." is given.
+        files_case{"current_folder_without_operands", {{"x.c", "// x\n"}, {"s/y.c", "// y\n"}},
+                   R"("$1" -rH && "$1" -rH .)", "s/y.c:// y\nx.c:// x\n./s/y.c:// y\n./x.c:// x\n"},
         files_case{"walked_output_file", two_files, R"("$1" -rH > out.c; s=$?; cat out.c; exit $s)",
-                   "./a.c:/* a */\n./b.c:// b\n", "ccomments: ./out.c: input file is also the output\n", 1},
+                   "a.c:/* a */\nb.c:// b\n", "ccomments: out.c: input file is also the output\n", 1},
         files_case{"links_inside_not_followed", {{"src/a.c", "// a\n"}, {"other/b.c", "// b\n"}},
                    R"(ln -s ../other src/link && ln -s ../other/b.c src/l.c && "$1" -rH src)", "src/a.c:// a\n"},
         files_case{"fifo_and_link_to_a_device_inside_left", {{"src/a.c", "// a\n"}},
@@ -362,6 +364,122 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"named_link_followed", {{"other/b.c", "// b\n"}}, R"(ln -s other link && "$1" -rH link)",
                    "link/b.c:// b\n"}),
     case_name);
+
+// Which files -r takes by their names and first lines, and what --include,
+// --exclude and --exclude-dir change; names given are read whatever their
+// names, unless those options leave them.
+const std::string far_mode_line = std::string(600, ' ') + "// -*- C++ -*-\n";
+const file_list kinds = {{"t/vector", "// <vector> -*- C++ -*-\n// v\n"},
+                         {"t/algo", "/* vim: set ft=cpp: */\n"},
+                         {"t/Makefile", "# -*- makefile -*-\n// m\n"},
+                         {"t/script", "#!/bin/sh\n// -*- C++ -*-\n"},
+                         {"t/far", far_mode_line},
+                         {"t/x.inc", "// inc\n"},
+                         {"t/k.cu", "// cu\n"},
+                         {"t/m.cppm", "// cppm\n"},
+                         {"t/notes.txt", "// txt\n"},
+                         {"t/build/b.c", "// build\n"},
+                         {"t/sub/s.c", "// s\n"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Selection, Files,
+    ::testing::Values(
+        files_case{"extensions_and_mode_lines", kinds, R"("$1" -rH t)",
+                   "t/algo:/* vim: set ft=cpp: */\nt/build/b.c:// build\nt/k.cu:// cu\nt/m.cppm:// cppm\n"
+                   "t/sub/s.c:// s\nt/vector:// <vector> -*- C++ -*-\nt/vector:// v\nt/x.inc:// inc\n"},
+        // The first line decides; the file is then read whole from its start.
+        files_case{"large_file_read_whole_after_its_first_line",
+                   {{"t/big", "// -*- c -*-\n" + std::string(300000, 'x') + "\n// end\n"}}, R"("$1" -rH t)",
+                   "t/big:// -*- c -*-\nt/big:// end\n"},
+        files_case{"named_files_read_whatever_their_names", kinds, R"("$1" -r t/script t/notes.txt)",
+                   "// -*- C++ -*-\n// txt\n"},
+        files_case{"include_replaces_the_default", kinds, R"("$1" -rH --include='*.txt' --include='M*' t)",
+                   "t/Makefile:// m\nt/notes.txt:// txt\n"},
+        files_case{"include_everything", {{"t/a.c", "// a\n"}, {"t/script", "// s\n"}}, R"("$1" -rH --include='*' t)",
+                   "t/a.c:// a\nt/script:// s\n"},
+        files_case{"exclude_leaves_from_the_default", kinds,
+                   R"("$1" -rH --exclude='*.c' --exclude='m.*' --exclude=vector --exclude-dir=sub t)",
+                   "t/algo:/* vim: set ft=cpp: */\nt/k.cu:// cu\nt/x.inc:// inc\n"},
+        files_case{"exclude_dir_by_base_name_with_trailing_slash", kinds, R"("$1" -rH --exclude-dir=build/ --include='*.c' t)",
+                   "t/sub/s.c:// s\n"},
+        // grep's order: the last match wins; with no match, the first option.
+        files_case{"last_matching_option_wins", kinds, R"("$1" -rH --include='*.c' --exclude='s*' t)",
+                   "t/build/b.c:// build\n"},
+        files_case{"exclude_first_takes_what_nothing_matches", {{"t/a.c", "// a\n"}, {"t/n.txt", "// n\n"}},
+                   R"("$1" -rH --exclude='a*' --include='*.c' t)", "t/a.c:// a\nt/n.txt:// n\n"},
+        files_case{"operands_matched_whole_and_after_slashes", kinds,
+                   R"("$1" -H --include='*.c' t/notes.txt t/sub/s.c ./t/x.inc; "$1" -H --exclude='sub' t/sub/s.c)",
+                   "t/sub/s.c:// s\nt/sub/s.c:// s\n"},
+        files_case{"operand_folders_left_by_exclude_dir", kinds,
+                   R"("$1" -rH --exclude-dir=sub ./t/sub t/build; "$1" -rH --exclude-dir=sub t/sub/)",
+                   "t/build/b.c:// build\nt/sub/s.c:// s\n"},
+        files_case{"current_folder_never_left", {{"a.c", "// a\n"}, {"s/b.c", "// b\n"}},
+                   R"("$1" -rH --exclude-dir='*'; "$1" -rH --exclude-dir='*' .)", "a.c:// a\n"},
+        files_case{"listed_names_as_operands", kinds,
+                   R"(printf 't/notes.txt\0t/sub/s.c\0' | "$1" -H --exclude='*.c' --files0-from=-)",
+                   "t/notes.txt:// txt\n"},
+        files_case{"standard_input_never_left", {}, R"(echo '// in' | "$1" --include='*.c' -)", "// in\n"},
+        files_case{"missing_operand_reported_before_its_name_is_matched", {},
+                   R"("$1" --exclude='*.c' nope.c)", "", "ccomments: nope.c: No such file or directory\n", 1},
+        files_case{"exclude_without_value", {}, R"("$1" -r --exclude)", "",
+                   "ccomments: option '--exclude' requires an argument\n"
+                   "Usage: ccomments [OPTION]... [FILE]...\nTry 'ccomments --help' for more information.\n",
+                   2}),
+    case_name);
+
+// --include, --exclude and --exclude-dir against GNU grep -r on one tree:
+// the same files, for options and operands where grep decides. Where no
+// --include is given, grep takes every file the options leave and -r its
+// sources: there grep's list is compared with the sources in it.
+TEST(Selection, TakesWhatGrepTakes) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    if (run_shell("grep --version | grep -q 'GNU grep'", "").status != 0) {
+        GTEST_SKIP() << "no GNU grep here";
+    }
+    const folder files;
+    for (const char* name : {"src/a.c", "src/b.h", "src/notes.txt", "src/Makefile", "src/sub/c.cpp",
+                             "src/sub/d.py", "src/build/e.c", "src/build/deep/f.hpp", "src/bin/g.c", "top.c"}) {
+        files.write(name, std::string("// ") + name + "\n");
+    }
+    const std::vector<std::pair<std::string, bool>> cases = {
+        // options and operands, and whether grep's list is the whole answer
+        {"--include='*.c' src", true},
+        {"--include='*.c' --exclude='a*' src", true},
+        {"--exclude='a*' --include='*.c' src", true},
+        {"--include='*.c' --exclude='*.c' src", true},
+        {"--exclude='*.c' --include='*.c' src", true},
+        {"--include='*.[ch]' --exclude-dir='b*' src", true},
+        {"--include='*' --exclude-dir=build/ --exclude-dir=sub src", true},
+        {"--include='*' --exclude-dir=deep src", true},
+        {"--include='*.c' src/notes.txt src/a.c top.c", true},
+        {"--include='*' --exclude-dir=src src", true},
+        {"--include='*' --exclude-dir=src src/", true},
+        {"--include='*' --exclude-dir=sub ./src/sub src/bin", true},
+        {"--include='*' --exclude='*.txt' src/sub/../notes.txt src/b.h", true},
+        {"--include='*.h' --exclude=src src", true},
+        {"--include='*.c' --exclude-dir='*'", true},
+        {"--include='*.c' --exclude-dir='*' .", true},
+        {"--exclude='*.h' --exclude=c.cpp src", false},
+        {"--exclude-dir=sub --exclude='[ab].*' src top.c", false},
+    };
+    for (const auto& [arguments, whole] : cases) {
+        const process_result ours = files.run(R"("$1" -rH )" + arguments + " | cut -d: -f1 | sort");
+        // grep's own status, not sort's: 2 for an error, which would leave
+        // nothing to compare.
+        const process_result grep = files.run("{ grep -rl " + arguments + " -e //; echo $? >&2; } | sort");
+        EXPECT_NE(grep.err, "2\n") << arguments;
+        std::string expected;
+        std::istringstream names(grep.out);
+        for (std::string name; std::getline(names, name);) {
+            if (whole || !(name.ends_with(".txt") || name.ends_with(".py") || name.ends_with("Makefile"))) {
+                expected += name + "\n";
+            }
+        }
+        EXPECT_EQ(ours.out, expected) << arguments;
+    }
+}
 
 // Permissions bind only a user other than root.
 TEST(Permissions, UnreadableFileAndFolderReportedAndTheRestRead) {

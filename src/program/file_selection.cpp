@@ -1,0 +1,101 @@
+// Which files the program reads (see file_selection.hpp).
+//
+// --include and --exclude decide as gnulib's exclude module decides for
+// grep: the last option whose glob matches says include or exclude; when
+// none matches, the file is taken if the first option is an --exclude. A
+// file the walk met is matched by its name in its folder; a name given is
+// matched whole and from after each of its slashes (grep's unanchored
+// match), so that --exclude='*.c' leaves "src/a.c" and --exclude-dir=src
+// leaves "./src". fnmatch without flags: "*" matches a leading "." and "/".
+
+#include "file_selection.hpp"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <array>
+#include <ranges>
+#include <string_view>
+
+namespace ccomments {
+
+namespace {
+
+// `glob` matches `name`, or, unless anchored, what follows a slash in it
+// (not a slash itself), as gnulib's exclude_fnmatch tries.
+bool glob_matches(const char* glob, const char* name, bool anchored) {
+    if (fnmatch(glob, name, 0) == 0) {
+        return true;
+    }
+    if (anchored) {
+        return false;
+    }
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (*at == '/' && at[1] != '/' && fnmatch(glob, at + 1, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool has_source_extension(std::string_view name) {
+    static constexpr std::array<std::string_view, 27> extensions = {
+        ".c",   ".h",   ".cc",  ".cpp", ".cxx", ".c++", ".hh",   ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tcc", ".inc",
+        ".cu",  ".cuh", ".m",   ".mm",  ".ixx", ".cppm", ".ccm", ".cxxm", ".c++m", ".mpp", ".tpp", ".txx", ".ino"};
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 &&
+           std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
+}
+
+file_selection::file_selection(std::span<const name_pattern> files, std::span<const std::string> folders)
+    : files_(files),
+      folders_(folders),
+      any_include_(std::ranges::any_of(files, [](const name_pattern& pattern) { return pattern.include; })) {}
+
+file_selection::match file_selection::file_match(const char* name, bool anchored) const {
+    for (const name_pattern& pattern : std::views::reverse(files_)) {
+        if (glob_matches(pattern.glob, name, anchored)) {
+            return pattern.include ? match::included : match::excluded;
+        }
+    }
+    return match::none;
+}
+
+file_selection::verdict file_selection::walked_file(const char* name) const {
+    switch (file_match(name, true)) {
+    case match::included: return verdict::take;
+    case match::excluded: return verdict::leave;
+    case match::none: break;
+    }
+    if (any_include_) {
+        return files_.front().include ? verdict::leave : verdict::take;
+    }
+    if (has_source_extension(name)) {
+        return verdict::take;
+    }
+    // No extension: a mode line may say. (A name starting with "." is
+    // hidden, and never met.)
+    return std::string_view(name).find('.') == std::string_view::npos ? verdict::read_first_line : verdict::leave;
+}
+
+bool file_selection::walks_folder(const char* name) const {
+    return std::ranges::none_of(folders_,
+                                [&](const std::string& glob) { return glob_matches(glob.c_str(), name, true); });
+}
+
+bool file_selection::takes_named(const char* name, bool is_folder) const {
+    if (is_folder) {
+        return std::ranges::none_of(folders_,
+                                    [&](const std::string& glob) { return glob_matches(glob.c_str(), name, false); });
+    }
+    switch (file_match(name, false)) {
+    case match::included: return true;
+    case match::excluded: return false;
+    case match::none: break;
+    }
+    return files_.empty() || !files_.front().include;
+}
+
+}  // namespace ccomments

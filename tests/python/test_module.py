@@ -2,6 +2,7 @@
 streaming forms under any chunking, and the errors."""
 
 import bisect
+import json
 import errno
 import glob
 import pathlib
@@ -242,3 +243,21 @@ def test_dir_lists_what_the_package_offers():
     listed = dir(ccomments)
     assert set(ccomments.__all__) | {"__version__"} <= set(listed)
     assert not {"os", "Union", "BinaryIO", "Iterator", "annotations"} & set(listed)
+
+
+def test_doc_is_an_attribute_outside_the_tuple():
+    comments = ccomments.find_comments(b"/// a\n//// b\n/** c */ /**/ /*! d */")
+    assert [c.doc for c in comments] == [True, False, True, False, True]
+    assert len(comments[0]) == 7
+
+
+def test_line_counts_are_the_programs(headers, program, tmp_path):
+    counts = ccomments.count_lines(headers)
+    (tmp_path / "headers.h").write_bytes(headers)
+    written = subprocess.run([program, "--count", "--json", tmp_path / "headers.h"], check=True, capture_output=True)
+    record = json.loads(written.stdout)
+    assert counts == (record["lines"], record["code"], record["comment"], record["blank"])
+    assert counts.lines == headers.count(b"\n") + (not headers.endswith(b"\n"))
+    assert ccomments.count_file_lines(tmp_path / "headers.h", chunk_size=4093) == counts
+    assert ccomments.count_lines("// a \\\nb\n", std="c17") == (2, 0, 2, 0)
+    assert ccomments.count_lines("// a \\\nb\n") == (2, 1, 1, 0)

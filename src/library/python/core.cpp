@@ -186,6 +186,8 @@ PyStructSequence_Field comment_fields[] = {
     {"length", "the comment's size in bytes: len(text)"},
     {"text", "the comment's bytes exactly as in the input"},
     {"closed", "False when the end of the input cut the comment off"},
+    // Not in the tuple, so that a Comment still unpacks into seven.
+    {"doc", "True for a documentation comment: ///, //!, /** or /*! (not ////, /**/ or /***)"},
     {nullptr, nullptr},
 };
 
@@ -219,6 +221,7 @@ py::object make_comment(found_comment& found, bool lines) {
     set(2, unsigned_or_none(found.start.line));
     set(3, unsigned_or_none(found.start.column));
     set(4, PyLong_FromSize_t(found.text.size()));
+    set(7, PyBool_FromLong(ccomments::is_documentation_comment(found.text.substr(0, 4)) ? 1 : 0));
     set(5, found.copy ? found.copy.release().ptr()
                       : PyBytes_FromStringAndSize(found.text.data(), static_cast<Py_ssize_t>(found.text.size())));
     set(6, PyBool_FromLong(found.closed ? 1 : 0));
@@ -367,6 +370,39 @@ py::list find_comments(const py::object& data, bool lines, const py::object& sta
     return take_comments(joiner, lines);
 }
 
+py::tuple as_tuple(const ccomments::line_counts& counts) {
+    return py::make_tuple(counts.lines, counts.code, counts.comment, counts.blank);
+}
+
+// Line counts of an input fed in chunks; one call at a time, as Scanner.
+class python_line_counter {
+public:
+    explicit python_line_counter(const py::object& standard)
+        : counter_(options_for(false, standard).standard) {}
+
+    void feed(const py::object& data) {
+        const input_bytes input(data, "feed");
+        const py::gil_scoped_release unlocked;
+        counter_.feed(input.view());
+    }
+
+    py::tuple finish() { return as_tuple(counter_.finish()); }
+
+private:
+    ccomments::line_counter counter_;
+};
+
+py::tuple count_lines(const py::object& data, const py::object& standard) {
+    const input_bytes input(data, "count_lines");
+    const ccomments::language_standard rules = options_for(false, standard).standard;
+    ccomments::line_counts counts;
+    {
+        const py::gil_scoped_release unlocked;
+        counts = ccomments::count_lines(input.view(), rules);
+    }
+    return as_tuple(counts);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, module) {
@@ -389,6 +425,15 @@ PYBIND11_MODULE(_core, module) {
                "Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment. "
                "std names a language standard as the program's --std takes it ('c17', 'c++20', ...); "
                "None keeps the classic rules.");
+
+    module.def("count_lines", &count_lines, py::arg("data"), py::kw_only(), py::arg("std") = py::none(),
+               "The lines of data, and how many are code, comment and blank, as a tuple of four.");
+
+    py::class_<python_line_counter>(module, "LineCounter", "Counts the lines of an input fed in chunks.")
+        .def(py::init<const py::object&>(), py::kw_only(), py::arg("std") = py::none())
+        .def("feed", &python_line_counter::feed, py::arg("data"), "Counts the next bytes.")
+        .def("finish", &python_line_counter::finish,
+             "Ends the input; returns (lines, code, comment, blank), and starts a new input.");
 
     py::class_<python_scanner>(module, "Scanner",
                                "Finds the comments of an input fed in chunks of any size, in constant memory.")

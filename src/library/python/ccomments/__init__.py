@@ -18,11 +18,23 @@ from __future__ import annotations
 
 import os
 from collections.abc import Iterator
-from typing import BinaryIO, Union
+from typing import BinaryIO, NamedTuple, Union
 
+from . import _core
 from ._core import Comment, Scanner, __version__, find_comments
 
-__all__ = ["Comment", "Scanner", "find_comments", "scan_file", "DEFAULT_CHUNK_SIZE"]
+__all__ = [
+    "Comment",
+    "Scanner",
+    "find_comments",
+    "scan_file",
+    "LineCounts",
+    "count_lines",
+    "count_file_lines",
+    "DEFAULT_CHUNK_SIZE",
+]
+
+
 
 
 def __dir__() -> list[str]:
@@ -89,3 +101,35 @@ def _comments_of(file: BinaryIO, name: str | bytes, chunk_size: int, scanner: Sc
                 break
             yield from scanner.feed(view[:count])
         yield from scanner.finish()
+
+
+class LineCounts(NamedTuple):
+    """An input's lines, and how many are code, comment and blank. A line is
+    code when it holds a byte outside comments that is not a blank (space,
+    tab, CR, VT, FF); otherwise a comment line when it holds a byte of a
+    comment, its line end included; otherwise blank. A last line with no
+    line end counts."""
+
+    lines: int
+    code: int
+    comment: int
+    blank: int
+
+
+def count_lines(data, *, std: str | None = None) -> LineCounts:
+    """The line counts of data (bytes-like, or str taken as UTF-8); std as
+    for find_comments."""
+    return LineCounts(*_core.count_lines(data, std=std))
+
+
+def count_file_lines(path: PathType, *, std: str | None = None, chunk_size: int = DEFAULT_CHUNK_SIZE) -> LineCounts:
+    """The line counts of the file at path, read in chunks, in constant
+    memory; OSError naming the file when it cannot be read."""
+    counter = _core.LineCounter(std=std)
+    name = os.fspath(path)
+    with open(name, "rb", buffering=0) as file:
+        buffer = bytearray(_buffer_size(file, chunk_size))
+        view = memoryview(buffer)
+        while count := file.readinto(buffer):
+            counter.feed(view[:count])
+    return LineCounts(*counter.finish())

@@ -32,6 +32,9 @@ class Comment(tuple[str, int, int | None, int | None, int, bytes, bool]):
     @property
     def closed(self) -> bool:
         """False when the end of the input cut the comment off."""
+    @property
+    def doc(self) -> bool:
+        """True for a documentation comment: ///, //!, /** or /*! (not ////, /**/ or /***); not in the tuple."""
 
 def find_comments(data: Buffer | str, *, lines: bool = True, std: str | None = None) -> list[Comment]:
     """Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment.
@@ -39,6 +42,19 @@ def find_comments(data: Buffer | str, *, lines: bool = True, std: str | None = N
     std names a language standard as the program's --std takes it ('c17',
     'c++20', ...); None keeps the classic rules.
     """
+
+def count_lines(data: Buffer | str, *, std: str | None = None) -> tuple[int, int, int, int]:
+    """The lines of data, and how many are code, comment and blank."""
+
+@final
+class LineCounter:
+    """Counts the lines of an input fed in chunks."""
+
+    def __init__(self, *, std: str | None = None) -> None: ...
+    def feed(self, data: Buffer | str) -> None:
+        """Counts the next bytes."""
+    def finish(self) -> tuple[int, int, int, int]:
+        """Ends the input; returns (lines, code, comment, blank), and starts a new input."""
 
 @final
 class Scanner:

@@ -149,9 +149,9 @@ inline std::vector<std::pair<std::string, std::string>> standard_outputs(const s
         }
         outputs.emplace_back(column.name, std::move(output));
     }
-    for (const auto& [name, other] : test_case.others) {
-        if (std::none_of(outputs.begin(), outputs.end(), [&](const auto& each) { return each.first == name; })) {
-            outputs.emplace_back(name, other);
+    for (const auto& other : test_case.others) {
+        if (std::none_of(outputs.begin(), outputs.end(), [&](const auto& each) { return each.first == other.first; })) {
+            outputs.push_back(other);
         }
     }
     return outputs;

@@ -70,7 +70,7 @@ void check_positions(const fuzz_input& input, text_mode mode, scan_kernel kernel
 // The standards, one of each group that lexes alike, and a GNU dialect, in
 // each form of the byte search.
 void check_standards(const fuzz_input& input, const std::vector<scan_kernel>& kernels) {
-    for (const char* name : {"c17", "c23", "c++11", "c++14", "c++20", "gnu17"}) {
+    for (const char* name : {"c89", "iso9899:199409", "gnu89", "c17", "c23", "c++11", "c++14", "c++20", "gnu17"}) {
         const language_standard standard = parse_language_standard(name).value();
         const testing::scan_result reference = testing::standard_reference_records(input.data, standard);
         expect_same(std::string(name) + ": reference comments", reference.faults, "");

@@ -180,6 +180,7 @@ protected:
 enum class language_standard : std::uint8_t {
     classic,
     c89,
+    c94,  // C89 with its 1994 amendment, which added the digraphs
     c99,
     c11,
     c17,
@@ -206,7 +207,9 @@ enum class language_standard : std::uint8_t {
 // "c1x" "iso9899:2011" "c17" "c18" "iso9899:2017" "iso9899:2018" "c23" "c2x"
 // "c++98" "c++03" "c++11" "c++0x" "c++14" "c++1y" "c++17" "c++1z" "c++20"
 // "c++2a" "c++23" "c++2b", each "gnu" form of them ("gnu11", "gnu++2a"), and
-// "classic". Empty when the name is none of these.
+// "classic"; the standards after these ("c2y", "c++26", "c++2c" and their
+// "gnu" forms) as the latest here, c23 and c++23. Empty when the name is none
+// of these.
 std::optional<language_standard> parse_language_standard(std::string_view name);
 
 // The standard's usual name, as --std= takes it: "c17", "gnu++14", "classic".

@@ -13,11 +13,14 @@ using enum language_standard;
 // Every name taken, the usual one of each standard first.
 constexpr auto names = std::to_array<std::pair<std::string_view, language_standard>>({
     {"classic", classic},
-    {"c89", c89},           {"c90", c89},         {"iso9899:1990", c89},  {"iso9899:199409", c89},
+    {"c89", c89},           {"c90", c89},         {"iso9899:1990", c89},
+    {"iso9899:199409", c94},
     {"c99", c99},           {"c9x", c99},         {"iso9899:1999", c99},  {"iso9899:199x", c99},
     {"c11", c11},           {"c1x", c11},         {"iso9899:2011", c11},
     {"c17", c17},           {"c18", c17},         {"iso9899:2017", c17},  {"iso9899:2018", c17},
     {"c23", c23},           {"c2x", c23},
+    // The standards to come, with the latest rules known here.
+    {"c2y", c23},           {"gnu2y", c23},
     {"c++98", cxx98},       {"c++03", cxx98},
     {"c++11", cxx11},       {"c++0x", cxx11},
     {"c++14", cxx14},       {"c++1y", cxx14},
@@ -35,6 +38,7 @@ constexpr auto names = std::to_array<std::pair<std::string_view, language_standa
     {"gnu++17", cxx17},     {"gnu++1z", cxx17},
     {"gnu++20", cxx20},     {"gnu++2a", cxx20},
     {"gnu++23", cxx23},     {"gnu++2b", cxx23},
+    {"c++26", cxx23},       {"c++2c", cxx23},     {"gnu++26", cxx23},     {"gnu++2c", cxx23},
 });
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace ccomments::standard_lexing {
 constexpr bool is_horizontal_space(int ch) { return ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v'; }
 constexpr bool is_letter(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 constexpr bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_hex_digit(int ch) { return is_digit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
 constexpr bool is_identifier_start(int ch) { return is_letter(ch) || ch == '_' || ch == '$' || ch >= 0x80; }
 constexpr bool is_identifier_continue(int ch) { return is_identifier_start(ch) || is_digit(ch); }
 constexpr bool is_number_continue(int ch) {
@@ -84,8 +85,17 @@ enum class state : std::uint8_t { code, block_comment, line_comment, literal, ra
 enum class word : std::uint8_t { none, identifier, number };
 
 // Where a header name may come: after "#include" and the like, or after
-// "__has_include(".
-enum class expecting : std::uint8_t { nothing, directive_name, header_name, has_include_paren };
+// "__has_include(". A word that begins a line where the standard has header
+// units may be the "import" or "export" of one (module_import); after a
+// line's first "export", an "import" may follow (import_after_export).
+enum class expecting : std::uint8_t {
+    nothing,
+    directive_name,
+    header_name,
+    has_include_paren,
+    module_import,
+    import_after_export,
+};
 
 // A character after line splices and trigraphs, and the bytes it takes, the
 // splices before it included; or, as `ch`, one of these two.

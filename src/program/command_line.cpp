@@ -68,7 +68,8 @@ constexpr std::string_view help_text =
     "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
     "                          c++98 c++11 c++14 c++17 c++20 c++23, their aliases\n"
     "                          (c90, c18, c2x, c++03, c++2a, c++2b, ...) and gnu\n"
-    "                          forms (gnu17, gnu++20: as ISO, without trigraphs)\n"
+    "                          forms (gnu17, gnu++20: as ISO, without trigraphs);\n"
+    "                          c2y and c++26 (c++2c) lex as c23 and c++23\n"
 #ifdef _WIN32
     "  /?, --help            display this help and exit\n"
 #else

@@ -42,13 +42,7 @@ bool is_raw_prefix(const std::string& word) {
     return word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR";
 }
 
-bool names_include(const std::string& word) {
-    return word == "include" || word == "include_next" || word == "import";
-}
-
-bool names_has_include(const std::string& word) {
-    return word == "__has_include" || word == "__has_include_next";
-}
+bool is_hex_digit(int ch) { return is_digit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
 
 class standard_lexer {
 public:
@@ -59,8 +53,9 @@ public:
 
 private:
     // Where a header name may stand next: after "#include" and the like, or
-    // after "__has_include(".
-    enum class expecting { nothing, directive_name, header_name, has_include_paren };
+    // after "__has_include(" on an "#if" line; and, where the standard has
+    // header units, after a line's first "import" or its "export import".
+    enum class expecting { nothing, directive_name, header_name, has_include_paren, module_import, import_after_export };
 
     [[nodiscard]] int byte(std::size_t at) const {
         return at < text_.size() ? static_cast<unsigned char>(text_[at]) : end_of_input;
@@ -69,9 +64,12 @@ private:
     [[nodiscard]] std::size_t splice_size(std::size_t at) const;
     [[nodiscard]] logical_char read(std::size_t at) const;
     [[nodiscard]] std::size_t hash_size(logical_char next) const;
+    [[nodiscard]] std::size_t universal_character_name_size(std::size_t at) const;
+    [[nodiscard]] bool names_header_directive(const std::string& word) const;
+    [[nodiscard]] bool names_has_include(const std::string& word) const;
 
     void lex_comment_or_slash(logical_char slash);
-    void lex_identifier(expecting before);
+    void lex_identifier(bool line_start, expecting expected);
     void lex_number();
     void lex_literal(int quote);
     void lex_raw_string(std::size_t quote_at);
@@ -79,11 +77,14 @@ private:
     void report(comment_kind kind, std::size_t begin, std::size_t end, bool closed);
 
     std::string_view text_;
-    lexing_rules rules_;
+    lexing_rules rules_;  // line_comments turned on by the first line comment
     comment_handler& handler_;
     std::size_t at_ = 0;
     bool line_start_ = true;
     expecting expecting_ = expecting::nothing;
+    // On an "#if" or "#elif" line, the only one where "__has_include(" takes
+    // a header name: the preprocessor reads it as such nowhere else.
+    bool if_line_ = false;
     // Lines, counted up to each comment as it is reported.
     std::size_t counted_to_ = 0;
     std::uint64_t line_ = 1;
@@ -142,6 +143,33 @@ std::size_t standard_lexer::hash_size(logical_char next) const {
     return colon.ch == ':' ? next.size + colon.size : 0;
 }
 
+// The size of the universal character name "\uXXXX" or "\UXXXXXXXX" that
+// follows a backslash at `at`, or 0.
+std::size_t standard_lexer::universal_character_name_size(std::size_t at) const {
+    const logical_char kind = read(at);
+    const int digits = kind.ch == 'u' ? 4 : kind.ch == 'U' ? 8 : 0;
+    if (digits == 0) {
+        return 0;
+    }
+    std::size_t size = kind.size;
+    for (int i = 0; i != digits; ++i) {
+        const logical_char digit = read(at + size);
+        if (!is_hex_digit(digit.ch)) {
+            return 0;
+        }
+        size += digit.size;
+    }
+    return size;
+}
+
+bool standard_lexer::names_header_directive(const std::string& word) const {
+    return word == "include" || word == "include_next" || word == "import" || (rules_.embed && word == "embed");
+}
+
+bool standard_lexer::names_has_include(const std::string& word) const {
+    return word == "__has_include" || word == "__has_include_next" || (rules_.embed && word == "__has_embed");
+}
+
 void standard_lexer::run() {
     for (;;) {
         const logical_char next = read(at_);
@@ -157,6 +185,7 @@ void standard_lexer::run() {
             at_ += next.size;
             line_start_ = true;
             expecting_ = expecting::nothing;
+            if_line_ = false;
             continue;
         }
         if (ch == '/') {
@@ -168,7 +197,7 @@ void standard_lexer::run() {
         line_start_ = false;
         expecting_ = expecting::nothing;
         if (is_identifier_start(ch)) {
-            lex_identifier(expected);
+            lex_identifier(was_line_start, expected);
         } else if (is_digit(ch) || (ch == '.' && is_digit(read(at_ + next.size).ch))) {
             lex_number();
         } else if (ch == '"' || ch == '\'') {
@@ -211,7 +240,10 @@ void standard_lexer::lex_comment_or_slash(logical_char slash) {
             }
         }
     }
-    if (second.ch == '/') {
+    // Where the standard has no line comments, "//*" is a "/" and a block
+    // comment, until a line comment turns them on, as in clang's lexer.
+    if (second.ch == '/' && (rules_.line_comments || read(at).ch != '*')) {
+        rules_.line_comments = true;
         for (;;) {
             const logical_char next = read(at);
             if (next.ch == end_of_input) {
@@ -225,6 +257,7 @@ void standard_lexer::lex_comment_or_slash(logical_char slash) {
                 at_ = at;
                 line_start_ = true;
                 expecting_ = expecting::nothing;
+                if_line_ = false;
                 return;
             }
         }
@@ -234,7 +267,11 @@ void standard_lexer::lex_comment_or_slash(logical_char slash) {
     expecting_ = expecting::nothing;
 }
 
-void standard_lexer::lex_identifier(expecting before) {
+// An identifier, and what may follow it: a raw string, a header name after
+// "#include" or a header unit's "import", the "(" of "__has_include" on an
+// "#if" line.
+void standard_lexer::lex_identifier(bool line_start, expecting expected) {
+    const expecting before = line_start && rules_.header_units ? expecting::module_import : expected;
     std::string word;
     for (logical_char next = read(at_); is_identifier_continue(next.ch); next = read(at_)) {
         word += static_cast<char>(next.ch);
@@ -243,9 +280,17 @@ void standard_lexer::lex_identifier(expecting before) {
     const logical_char after = read(at_);
     if (rules_.raw_strings && after.ch == '"' && is_raw_prefix(word)) {
         lex_raw_string(at_ + after.size - 1);
-    } else if (before == expecting::directive_name && names_include(word)) {
+    } else if (before == expecting::directive_name) {
+        if_line_ = word == "if" || word == "elif";
+        if (names_header_directive(word)) {
+            expecting_ = expecting::header_name;
+        }
+    } else if ((before == expecting::module_import || before == expecting::import_after_export) &&
+               word == "import") {
         expecting_ = expecting::header_name;
-    } else if (names_has_include(word)) {
+    } else if (before == expecting::module_import && word == "export") {
+        expecting_ = expecting::import_after_export;
+    } else if (if_line_ && names_has_include(word)) {
         expecting_ = expecting::has_include_paren;
     }
 }
@@ -260,6 +305,14 @@ void standard_lexer::lex_number() {
             (next.ch == '+' || next.ch == '-') &&
             (previous == 'e' || previous == 'E' ||
              ((previous == 'p' || previous == 'P') && (hexadecimal || rules_.any_number_takes_binary_exponent_sign)));
+        // A universal character name goes on a number as a letter does.
+        const std::size_t name = next.ch == '\\' ? universal_character_name_size(at_ + next.size) : 0;
+        if (name != 0) {
+            previous = 0;
+            length += 2;
+            at_ += next.size + name;
+            continue;
+        }
         if (is_number_continue(next.ch) || exponent_sign) {
             hexadecimal = hexadecimal || (length == 1 && previous == '0' && (next.ch == 'x' || next.ch == 'X'));
             previous = next.ch;

@@ -2,12 +2,12 @@
 // sees them, in the form the ccomments program writes them, so that
 // .ci/clang-lexer can compare the two byte for byte.
 //
-//     clang_comments c17|c++20 FILE...
+//     clang_comments c89|iso9899:199409|gnu89|c17|c++20 FILE...
 //
 // The file is lexed raw (no macros, no includes), keeping comments, with the
 // header-name handling the preprocessor adds: after "#include",
 // "#include_next" or "#import" at the start of a line, and after
-// "__has_include(", a "<...>" is one token. Each block comment is written
+// "__has_include(" on an "#if" or "#elif" line, a "<...>" is one token. Each block comment is written
 // with an LF after it; each line comment through the line end that ends it,
 // as ccomments writes them (clang's token stops before the line end).
 
@@ -57,6 +57,13 @@ clang::LangOptions options_for(std::string_view standard) {
     if (standard == "c17") {
         options.C99 = options.C11 = options.C17 = 1;
         options.Trigraphs = 1;
+    } else if (standard == "c89" || standard == "iso9899:199409" || standard == "gnu89") {
+        // As clang's table of standards has them: C89 has neither line
+        // comments nor digraphs, C94 adds the digraphs, gnu89 both and no
+        // trigraphs.
+        options.LineComment = standard == "gnu89";
+        options.Digraphs = standard != "c89";
+        options.Trigraphs = standard != "gnu89";
     } else {
         options.CPlusPlus = options.CPlusPlus11 = options.CPlusPlus14 = options.CPlusPlus17 = options.CPlusPlus20 = 1;
         options.Trigraphs = 0;
@@ -111,6 +118,7 @@ void write_comments_of(const char* path, const clang::LangOptions& options) {
 
     bool line_fresh = true;  // no token but comments yet on this line
     bool after_hash = false;
+    bool if_line = false;  // in an "#if" or "#elif" directive
     bool after_has_include = false;
     clang::Token token;
     const auto lex_header_name = [&] {
@@ -130,6 +138,9 @@ void write_comments_of(const char* path, const clang::LangOptions& options) {
         if (token.isAtStartOfLine()) {
             line_fresh = true;
         }
+        if (token.is(clang::tok::eod)) {
+            if_line = false;
+        }
         if (token.is(clang::tok::comment)) {
             writer.write(token, file_start);
             continue;
@@ -147,10 +158,14 @@ void write_comments_of(const char* path, const clang::LangOptions& options) {
                 after_hash = false;
                 lex_header_name();
                 line_fresh = token.is(clang::tok::eod);
+                if_line = if_line && !line_fresh;
                 continue;
             }
+            if (after_hash) {
+                if_line = name == "if" || name == "elif";
+            }
             after_hash = false;
-            after_has_include = name == "__has_include" || name == "__has_include_next";
+            after_has_include = if_line && (name == "__has_include" || name == "__has_include_next");
             continue;
         }
         after_hash = false;
@@ -158,6 +173,7 @@ void write_comments_of(const char* path, const clang::LangOptions& options) {
             after_has_include = false;
             lex_header_name();
             line_fresh = token.is(clang::tok::eod);
+            if_line = if_line && !line_fresh;
             continue;
         }
         after_has_include = false;
@@ -170,7 +186,7 @@ void write_comments_of(const char* path, const clang::LangOptions& options) {
 // the comments of several files: one process for a whole tree.
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: clang_comments c17|c++20 FILE...\n", stderr);
+        std::fputs("usage: clang_comments c89|iso9899:199409|gnu89|c17|c++20 FILE...\n", stderr);
         return 2;
     }
     const clang::LangOptions options = options_for(argv[1]);

@@ -13,6 +13,14 @@ x #include <k//l> // not a directive
 %:include <m//n> // a directive after the digraph of "#"
  %: import <o//p>
 #define M <m//n> // not a header name
+#define HAS __has_include(<q//r>) // nor outside an #if line
+#ifdef __has_include(<s//t>)
+#endif
+#if 1 // the #if line ends here
+__has_include(<u//v>)
+#endif
+int v[6 //* in C89 a slash, then a block comment */ 2];
+int u = 1\u00e9'0; /* after a universal character name in a number */
 #inc\
 lude <o//p> // spliced directive name
 int digits = 0x1'0000; /* after digit separators */

@@ -3,6 +3,7 @@
 // stream layer turns each LF into CR LF), and where those comments stand.
 // Shared by the library tests, the process tests and the fuzz seeds.
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -103,6 +104,9 @@ struct standard_case {
     std::string cxx14;
     std::string cxx17;
     std::string c89;  // as c17 but where digraphs matter, which C89 lacks
+    // The outputs of standards beyond the columns, or in place of theirs, by
+    // the name --std takes.
+    std::vector<std::pair<std::string, std::string>> others;
 
     standard_case(const char* name, std::string input, const std::string& all)
         : name(name), input(std::move(input)), c17(all), c23(all), cxx11(all), cxx14(all), cxx17(all), c89(all) {}
@@ -114,6 +118,11 @@ struct standard_case {
     standard_case(const char* name, std::string input, const std::string& with_digraphs, std::string c89)
         : standard_case(name, std::move(input), with_digraphs) {
         this->c89 = std::move(c89);
+    }
+    // The case with the output of one more standard.
+    standard_case with(std::string standard, std::string output) && {
+        others.emplace_back(std::move(standard), std::move(output));
+        return std::move(*this);
     }
 };
 
@@ -132,6 +141,26 @@ inline const std::vector<standard_column>& standard_columns() {
         {"c++17", &standard_case::cxx17}, {"c++20", &standard_case::cxx17}, {"c++23", &standard_case::cxx17},
     };
     return columns;
+}
+
+// Each standard a case names and its output: the columns, then the others.
+inline std::vector<std::pair<std::string, std::string>> standard_outputs(const standard_case& test_case) {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const standard_column& column : standard_columns()) {
+        std::string output = test_case.*column.output;
+        for (const auto& [name, other] : test_case.others) {
+            if (name == column.name) {
+                output = other;
+            }
+        }
+        outputs.emplace_back(column.name, std::move(output));
+    }
+    for (const auto& other : test_case.others) {
+        if (std::none_of(outputs.begin(), outputs.end(), [&](const auto& each) { return each.first == other.first; })) {
+            outputs.push_back(other);
+        }
+    }
+    return outputs;
 }
 
 inline const std::vector<standard_case>& standard_cases() {
@@ -157,6 +186,21 @@ inline const std::vector<standard_case>& standard_cases() {
         {"raw_string_delimiter_too_long", "R\"0123456789abcdefg(\\\")\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
         {"raw_string_unterminated", "R\"(\n/*x*/", "/*x*/\n", "/*x*/\n", "", "", ""},
         {"raw_string_keeps_trigraph", "R\"#(x)??=\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
+        // A universal character name goes on a number, and a digit separator
+        // after it.
+        {"universal_character_name_in_number",
+         "1\\u00e9'0; /* a */\n1\\U000000e9'0; /* b */\n1\\u00e'0; /* c */\n1\\u0\\\n0e9'0; /* d */\n", "",
+         "/* a */\n/* b */\n/* d */\n", "", "/* a */\n/* b */\n/* d */\n", "/* a */\n/* b */\n/* d */\n"},
+        // No line comments in C89 and C94: "//*" is a "/" and a block
+        // comment, until the first line comment, as in clang's lexer.
+        standard_case("slash_slash_star_without_line_comments",
+                      "char a[6 //* c */ 2];\n///* d */\nchar b[6 //* e */ 2];\n",
+                      "//* c */ 2];\n///* d */\n//* e */ 2];\n", "/* c */\n///* d */\n//* e */ 2];\n")
+            .with("iso9899:199409", "/* c */\n///* d */\n//* e */ 2];\n")
+            .with("gnu89", "//* c */ 2];\n///* d */\n//* e */ 2];\n"),
+        standard_case("slash_slash_star_through_splices", "b[6 /\\\n/\\\n* c */ 2];\n",
+                      "/\\\n/\\\n* c */ 2];\n", "/\\\n* c */\n")
+            .with("iso9899:199409", "/\\\n* c */\n"),
         // Splices.
         {"line_comment_spliced", "// a\\\nb\nc // d\n", "// a\\\nb\n// d\n"},
         {"splice_with_spaces_and_cr_lf", "// a\\ \t\r\nb\r\n/**/", "// a\\ \t\r\nb\r\n/**/\n"},
@@ -174,6 +218,32 @@ inline const std::vector<standard_case>& standard_cases() {
         // Header names.
         {"header_name_not_scanned", "#include <a//b.h>\n// c\n", "// c\n"},
         {"header_name_variants", " # include_next <a/*b>\n#import <c//d>\n#if __has_include(<e//f>)\n", ""},
+        // "__has_include(" takes a header name on an "#if" or "#elif" line
+        // alone, which a line end in a comment or a literal ends too.
+        {"has_include_only_on_if_lines",
+         "#define X __has_include(<a//b.h>)\n#ifdef __has_include(<c//d>)\nx __has_include(<e//f>)\n#if 1\n"
+         "#elif __has_include (<g//h>) || \\\n __has_include_next(<i//j>)\n#if /*\n*/ __has_include(<k//l>)\n"
+         "#if 1 // m\n__has_include(<n//o>)\nx \\\n#if __has_include(<p//q>)\n#if 1\n\"a\" __has_include(<r//s>)\n",
+         "//b.h>)\n//d>)\n//f>)\n/*\n*/\n// m\n//o>)\n//q>)\n//s>)\n"},
+        // C23's "#embed" and "__has_embed(".
+        standard_case("embed_header_name", "#embed <a//b.bin>\n#if __has_embed(<c//d>)\n#endif\n",
+                      "//b.bin>\n//d>)\n", "", "//b.bin>\n//d>)\n", "//b.bin>\n//d>)\n", "//b.bin>\n//d>)\n")
+            .with("c2y", ""),
+        // C++20's header units: "import" (or "export import") first on its
+        // line takes a header name.
+        standard_case("header_unit_import",
+                      "import <a//b.h>;\nexport import <c//d.h>;\n /**/ import\t<e//f>; // g\n"
+                      "export /**/ import <h//i>;\nimport\\\n<j//k>;\nimport<l//m>;\n",
+                      "//b.h>;\n//d.h>;\n/**/\n//f>; // g\n/**/\n//i>;\n//k>;\n//m>;\n")
+            .with("c++20", "/**/\n// g\n/**/\n")
+            .with("c++23", "/**/\n// g\n/**/\n")
+            .with("gnu++26", "/**/\n// g\n/**/\n"),
+        standard_case("header_unit_only_first_on_its_line",
+                      "x import <a//b>;\nexport x import <c//d>;\nexport\nimport <e//f>;\nimport x <g//h>;\n"
+                      "export export import <i//j>;\n#define M import <k//l>\nimports <m//n>;\n",
+                      "//b>;\n//d>;\n//f>;\n//h>;\n//j>;\n//l>\n//n>;\n")
+            .with("c++20", "//b>;\n//d>;\n//h>;\n//j>;\n//l>\n//n>;\n")
+            .with("c++23", "//b>;\n//d>;\n//h>;\n//j>;\n//l>\n//n>;\n"),
         {"header_name_after_comment", "#include /* c */ <a//b>\n", "/* c */\n"},
         {"header_name_escape", "#include <a\\>//b>\n", ""},
         {"header_name_without_closing", "#include <a // c\n", "// c\n"},
@@ -185,7 +255,10 @@ inline const std::vector<standard_case>& standard_cases() {
         {"directive_name_after_comment", "# /**/ include <a//b>\n#/*c*/include <d//e>\n", "/**/\n/*c*/\n"},
         {"directive_name_spliced_after_i", "#i\\\nnclude <a//b>\n#i\\\nf <c//d>\n", "//d>\n"},
         {"directive_name_trigraph_spliced_after_i", "#i??/\nmport <a//b>\n", "", "//b>\n", "", "", "//b>\n"},
-        {"digraph_opens_directive", "%:include <a//b>\n %: import <c//d> // e\n", "// e\n", "//b>\n//d> // e\n"},
+        standard_case("digraph_opens_directive", "%:include <a//b>\n %: import <c//d> // e\n", "// e\n",
+                      "//b>\n//d> // e\n")
+            .with("iso9899:199409", "// e\n")
+            .with("gnu89", "// e\n"),
         {"digraph_spliced", "%\\\n:include <a//b>\n", "", "//b>\n"},
         {"digraph_only_at_line_start", "x %:include <a//b>\n%%:include <c//d>\n", "//b>\n//d>\n"},
         {"directive_name_goes_on_as_number", "#1'R//\n", "", "//\n", "", "//\n", "//\n"},

@@ -54,18 +54,18 @@ std::string written(const std::vector<comment_record>& records) {
 class StandardCase : public ::testing::TestWithParam<standard_case> {};
 
 TEST_P(StandardCase, ReferenceWritesEachColumn) {
-    for (const standard_column& column : standard_columns()) {
-        const scan_result reference = standard_reference_records(GetParam().input, standard_named(column.name));
-        EXPECT_EQ(reference.faults, "") << column.name;
-        EXPECT_EQ(written(reference.records), GetParam().*column.output) << column.name;
+    for (const auto& [name, output] : standard_outputs(GetParam())) {
+        const scan_result reference = standard_reference_records(GetParam().input, standard_named(name.c_str()));
+        EXPECT_EQ(reference.faults, "") << name;
+        EXPECT_EQ(written(reference.records), output) << name;
     }
 }
 
 TEST_P(StandardCase, LibraryWritesEachColumn) {
-    for (const standard_column& column : standard_columns()) {
-        const scan_result library = fed_records(GetParam().input, {}, true, standard_named(column.name));
-        EXPECT_EQ(library.faults, "") << column.name;
-        EXPECT_EQ(written(library.records), GetParam().*column.output) << column.name;
+    for (const auto& [name, output] : standard_outputs(GetParam())) {
+        const scan_result library = fed_records(GetParam().input, {}, true, standard_named(name.c_str()));
+        EXPECT_EQ(library.faults, "") << name;
+        EXPECT_EQ(written(library.records), output) << name;
     }
 }
 
@@ -86,18 +86,19 @@ TEST_P(StandardCase, FindCommentsWritesEachColumn) {
 // padding that moves each byte to every offset within a chunk.
 TEST_P(StandardCase, LibraryMatchesReferenceInEveryChunking) {
     const std::string& input = GetParam().input;
-    for (const standard_column& column : standard_columns()) {
-        const language_standard standard = standard_named(column.name);
+    for (const auto& column : standard_outputs(GetParam())) {
+        const std::string& name = column.first;
+        const language_standard standard = standard_named(name.c_str());
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
-            ASSERT_TRUE(library_matches(input, {chunk}, standard)) << column.name << ", chunk " << chunk;
+            ASSERT_TRUE(library_matches(input, {chunk}, standard)) << name << ", chunk " << chunk;
         }
         for (std::size_t split = 0; split <= input.size(); ++split) {
-            ASSERT_TRUE(library_matches(input, {split, input.size()}, standard)) << column.name << ", split " << split;
+            ASSERT_TRUE(library_matches(input, {split, input.size()}, standard)) << name << ", split " << split;
         }
         for (std::size_t padding = 0; padding <= 40; ++padding) {
             const std::string padded = std::string(padding, ' ') + "\n" + input;
-            ASSERT_TRUE(library_matches(padded, {7}, standard)) << column.name << ", padding " << padding;
-            ASSERT_TRUE(library_matches(padded, {64}, standard, false)) << column.name << ", padding " << padding;
+            ASSERT_TRUE(library_matches(padded, {7}, standard)) << name << ", padding " << padding;
+            ASSERT_TRUE(library_matches(padded, {64}, standard, false)) << name << ", padding " << padding;
         }
     }
 }
@@ -122,7 +123,10 @@ std::string random_source(std::mt19937_64& random, std::size_t pieces) {
         "0x1'0", "1", "e+", "p-", ".", "a", "_", " ", "\t", "\n", "\n", "\r\n", "\r", "\\\n", "\\ \n", "\\\r\n",
         "#include <", "#", "include", "<", ">", "__has_include(", std::string(1, '\0'), "\xff", "//", "/*", "*/",
         // Words and what ends them, in program text between the bytes above.
-        "__has_include", "__has_include_next", "include_next", "import", "%:", "%", ":", " (", "0", "x", "$", "+", "-", "\f", "/**/", "u8", "'a'", "\"s\""};
+        "__has_include", "__has_include_next", "include_next", "import", "%:", "%", ":", " (", "0", "x", "$", "+", "-", "\f", "/**/", "u8", "'a'", "\"s\"",
+        // Header units, "#if" lines, "#embed", universal character names.
+        "import ", "export ", "\nimport <", "#if ", "#elif ", "if", "elif", "#embed <", "embed", "__has_embed(", "\\u00e9",
+        "\\U0001F600", "u", "e9", "//*"};
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string text;
     for (std::size_t i = 0; i < pieces; ++i) {
@@ -141,7 +145,8 @@ std::vector<std::size_t> random_chunking(std::mt19937_64& random) {
     return chunking;
 }
 
-const char* const random_standards[] = {"c89", "c17", "c23", "c++98", "c++11", "c++14", "c++20", "gnu17", "gnu++14"};
+const char* const random_standards[] = {"c89",   "iso9899:199409", "gnu89", "c17",   "c23",
+                                        "c++98", "c++11",          "c++14", "c++20", "gnu17", "gnu++14"};
 
 TEST(StandardLibrary, MatchesReferenceOnRandomText) {
     std::mt19937_64 random(20261218);
@@ -189,13 +194,15 @@ TEST(StandardNames, TakesTheNamesAndAliasesOfTheCompilers) {
         {"c++2a", cxx20},     {"c++23", cxx23},     {"c++2b", cxx23},     {"gnu89", gnu89},
         {"gnu90", gnu89},     {"gnu99", gnu99},     {"gnu11", gnu11},     {"gnu17", gnu17},
         {"gnu18", gnu17},     {"gnu++98", gnuxx98}, {"gnu++03", gnuxx98}, {"gnu++11", gnuxx11},
-        {"gnu++14", gnuxx14}, {"gnu++2b", cxx23},
+        {"gnu++14", gnuxx14}, {"gnu++2b", cxx23},     {"iso9899:199409", c94}, {"c2y", c23},
+        {"gnu2y", c23},       {"c++26", cxx23},     {"c++2c", cxx23},     {"gnu++26", cxx23},
+        {"gnu++2c", cxx23},
     };
     for (const auto& [name, standard] : names) {
         EXPECT_EQ(parse_language_standard(name), standard) << name;
         EXPECT_EQ(parse_language_standard(name_of(standard)), standard) << name;
     }
-    for (const char* name : {"", "c++", "C++20", "c++20 ", "c21", "gnu", "c++26", "classic2"}) {
+    for (const char* name : {"", "c++", "C++20", "c++20 ", "c21", "gnu", "c++29", "classic2"}) {
         EXPECT_EQ(parse_language_standard(name), std::nullopt) << name;
     }
 }

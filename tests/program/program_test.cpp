@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -40,13 +41,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramCase, ::testing::ValuesIn(comment_cases()
 class ProgramStandardCase : public ::testing::TestWithParam<standard_case> {};
 
 TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
-    const std::pair<const char*, std::string standard_case::*> columns[] = {
-        {"c17", &standard_case::c17},     {"c23", &standard_case::c23},     {"c++11", &standard_case::cxx11},
-        {"c++14", &standard_case::cxx14}, {"c++20", &standard_case::cxx17}, {"c89", &standard_case::c89},
-    };
-    for (const auto& [name, output] : columns) {
-        const process_result result = run_shell(std::string("exec \"$1\" --std=") + name, GetParam().input);
-        EXPECT_EQ(result.out, program_writes(GetParam().*output)) << name;
+    for (const auto& [name, output] : standard_outputs(GetParam())) {
+        const process_result result = run_shell("exec \"$1\" --std=" + name, GetParam().input);
+        EXPECT_EQ(result.out, program_writes(output)) << name;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
@@ -55,8 +52,8 @@ TEST_P(ProgramStandardCase, WritesTheCommentsOfEachStandard) {
 std::vector<standard_case> cases_that_differ_by_standard() {
     std::vector<standard_case> chosen;
     for (const standard_case& each : standard_cases()) {
-        if (each.c17 != each.c23 || each.c17 != each.cxx11 || each.c17 != each.cxx14 || each.c17 != each.cxx17 ||
-            each.c17 != each.c89) {
+        const auto outputs = standard_outputs(each);
+        if (std::any_of(outputs.begin(), outputs.end(), [&](const auto& one) { return one.second != each.c17; })) {
             chosen.push_back(each);
         }
     }

@@ -70,15 +70,15 @@ TEST_P(StandardCase, LibraryWritesEachColumn) {
 }
 
 TEST_P(StandardCase, FindCommentsWritesEachColumn) {
-    for (const standard_column& column : standard_columns()) {
+    for (const auto& [name, output] : standard_outputs(GetParam())) {
         std::string text;
-        for (const comment& found : find_comments(GetParam().input, standard_named(column.name))) {
+        for (const comment& found : find_comments(GetParam().input, standard_named(name.c_str()))) {
             text.append(found.text);
             if (found.kind == comment_kind::block) {
                 text += '\n';
             }
         }
-        EXPECT_EQ(text, GetParam().*column.output) << column.name;
+        EXPECT_EQ(text, output) << name;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "columns.hpp"
 #include "encoding.hpp"
 #include "extract.hpp"
+#include "library/input_window.hpp"
 #include "quote.hpp"
 #include "selection.hpp"
 #include "spill_file.hpp"
@@ -417,16 +418,13 @@ private:
 // block being scanned; the bytes at a block's end that the scanner has not
 // settled yet (a "/" that the next block could make a comment; with a
 // standard, as much as a splice after a long run of spaces or a header name
-// needs) wait in `held_` until it has.
+// needs) wait in an input_window until it has.
 class strip_writer final : public comment_handler {
 public:
     explicit strip_writer(text_output& output) : output_(output), blanker_(output) {}
 
     // The next block, whose first byte is at `offset`.
-    void take_block(std::string_view block, std::uint64_t offset) {
-        block_ = block;
-        block_offset_ = offset;
-    }
+    void take_block(std::string_view block, std::uint64_t offset) { window_.take_block(block, offset); }
 
     void on_piece(const comment_piece& piece) override {
         if (piece.first) {
@@ -442,44 +440,26 @@ public:
     // decisions have come, and holds the bytes from there to the block's end.
     void settle(std::uint64_t settled) {
         copy_through(settled);
-        const std::uint64_t end = block_offset_ + block_.size();
-        held_.erase(0, static_cast<std::size_t>(std::min(written_, block_offset_) - held_offset_));
-        const std::uint64_t from = std::max(written_, block_offset_);
-        held_.append(block_.data() + (from - block_offset_), static_cast<std::size_t>(end - from));
-        held_offset_ = written_;
-        block_ = {};
-        block_offset_ = end;
+        window_.keep_from(written_);
     }
 
     // After the input's end, and its last comment: writes the rest.
     void end() {
-        copy_through(block_offset_);
-        held_.clear();
+        copy_through(window_.end());
+        window_.clear();
         written_ = 0;
-        held_offset_ = 0;
-        block_offset_ = 0;
     }
 
 private:
     // Writes the input unchanged from where writing stopped up to `offset`.
     void copy_through(std::uint64_t offset) {
-        if (written_ < block_offset_ && written_ < offset) {
-            const std::uint64_t stop = std::min(offset, block_offset_);
-            output_.write(held_.data() + (written_ - held_offset_), static_cast<std::size_t>(stop - written_));
-            written_ = stop;
-        }
-        if (written_ < offset) {
-            output_.write(block_.data() + (written_ - block_offset_), static_cast<std::size_t>(offset - written_));
-            written_ = offset;
-        }
+        window_.visit(written_, offset, [this](std::string_view bytes) { output_.write(bytes.data(), bytes.size()); });
+        written_ = std::max(written_, offset);
     }
 
     text_output& output_;
     comment_blanker blanker_;
-    std::string_view block_;
-    std::uint64_t block_offset_ = 0;
-    std::string held_;  // the input from held_offset_ up to block_offset_
-    std::uint64_t held_offset_ = 0;
+    input_window window_;
     std::uint64_t written_ = 0;  // every byte before this offset is out
     std::uint64_t piece_offset_ = 0;
 };

@@ -709,6 +709,38 @@ TEST(FileFormats, AgreeWithTheFilesForEveryTableCase) {
     EXPECT_EQ(result.status, 0);
 }
 
+// Real headers: the first 60 of the system's C headers by name, every output
+// against the JSON one, the line counts among them.
+TEST(FileFormats, AgreeWithTheFilesOverTheSystemHeaders) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "the POSIX program's offsets";
+    }
+    std::vector<std::filesystem::path> headers;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/include")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".h") {
+            headers.push_back(entry.path());
+        }
+    }
+    std::sort(headers.begin(), headers.end());
+    headers.resize(std::min<std::size_t>(headers.size(), 60));
+    file_list listed;
+    for (const std::filesystem::path& header : headers) {
+        std::ifstream file(header, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        listed.emplace_back(header.filename().string(), bytes.str());
+    }
+    if (listed.size() < 10) {
+        GTEST_SKIP() << "no system headers here";
+    }
+    const folder files;
+    for (const auto& [standard, checks] : {std::pair{"", ""}, std::pair{"--std=c17", "--splices --trigraphs"}}) {
+        const process_result result = check_formats(files, listed, standard, checks);
+        EXPECT_EQ(result.out, "") << standard;
+        EXPECT_EQ(result.status, 0) << standard;
+    }
+}
+
 // The same in standards with trigraphs, raw strings and digit separators in
 // their mix, over every case of the standards' table and splices that wait
 // over read blocks: the stripped copy is each file with the comments of the

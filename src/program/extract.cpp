@@ -25,14 +25,8 @@ namespace ccomments {
 // Defined before the scanner forms below, which inline it.
 void comment_writer::on_piece(const comment_piece& piece) {
     output_.write(piece.text.data(), piece.text.size());
-    if (!piece.text.empty()) {
-        ends_with_line_feed_ = piece.text.back() == '\n';
-    }
-    if (piece.last) {
-        if (piece.kind == comment_kind::block) {
-            output_.put('\n');
-        }
-        line_left_open_ = piece.kind == comment_kind::line && !ends_with_line_feed_;
+    if (piece.last && piece.kind == comment_kind::block) {
+        output_.put('\n');
     }
 }
 
@@ -41,7 +35,7 @@ void comment_writer::on_piece(const comment_piece& piece) {
 namespace {
 
 template <typename Scanner>
-bool extract_with(text_input& input, text_output& output, language_standard standard) {
+void extract_with(text_input& input, text_output& output, language_standard standard) {
     const auto block = make_byte_buffer(read_block_size);
     comment_writer writer(output);
     Scanner scan(writer, {.standard = standard});
@@ -49,7 +43,7 @@ bool extract_with(text_input& input, text_output& output, language_standard stan
         const std::size_t count = input.read({block.get(), read_block_size});
         if (count == 0) {
             scan.finish();
-            return writer.line_left_open();
+            return;
         }
         scan.feed(block.get(), count);
     }
@@ -58,16 +52,17 @@ bool extract_with(text_input& input, text_output& output, language_standard stan
 }  // namespace
 
 void extract_comments(text_input& input, text_output& output) {
-    static_cast<void>(extract_standard_comments(input, output, language_standard::classic));
+    extract_standard_comments(input, output, language_standard::classic);
 }
 
-bool extract_standard_comments(text_input& input, text_output& output, language_standard standard) {
-    return with_scanner_form(current_scan_kernel(), [&](auto form) {
+void extract_standard_comments(text_input& input, text_output& output, language_standard standard) {
+    with_scanner_form(current_scan_kernel(), [&](auto form) {
         using scanners = typename decltype(form)::type;
         if (standard == language_standard::classic) {
-            return extract_with<typename scanners::template block<comment_writer>>(input, output, standard);
+            extract_with<typename scanners::template block<comment_writer>>(input, output, standard);
+        } else {
+            extract_with<typename scanners::template standard<comment_writer>>(input, output, standard);
         }
-        return extract_with<typename scanners::template standard<comment_writer>>(input, output, standard);
     });
 }
 

@@ -28,9 +28,8 @@ void feed_all(text_input& input, scanner& scan, std::span<char> block);
 void extract_comments(text_input& input, text_output& output);
 
 // The same by the rules of a language standard, through the library's
-// scanner; classic is extract_comments. Returns true when the output ends
-// inside a line: a last line comment with no line end.
-bool extract_standard_comments(text_input& input, text_output& output, language_standard standard);
+// scanner; classic is extract_comments.
+void extract_standard_comments(text_input& input, text_output& output, language_standard standard);
 
 // Writes each piece it receives to `output`, and an LF after each block
 // comment.
@@ -39,20 +38,8 @@ public:
     explicit comment_writer(text_output& output) : output_(output) {}
     void on_piece(const comment_piece& piece) override;
 
-    // True when the last comment written was a line comment that its
-    // input's end cut off before its line end.
-    [[nodiscard]] bool line_left_open() const { return line_left_open_; }
-
-    // Before the next input.
-    void start_over() {
-        ends_with_line_feed_ = false;
-        line_left_open_ = false;
-    }
-
 private:
     text_output& output_;
-    bool ends_with_line_feed_ = false;  // the last byte written of a comment
-    bool line_left_open_ = false;
 };
 
 }  // namespace ccomments

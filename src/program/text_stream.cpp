@@ -96,6 +96,8 @@ void text_output::flush() {
         return;
     }
     const int error = sink_.write_all({buffer_.get(), used_});
+    handed_on_ += used_;
+    last_handed_on_ = buffer_[used_ - 1];
     used_ = 0;
     if (error != 0) {
         throw write_error{error};

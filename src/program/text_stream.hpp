@@ -13,6 +13,7 @@
 // the tests.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -91,6 +92,12 @@ public:
     // Hands everything buffered to the sink; throws write_error.
     void flush();
 
+    // How many bytes have been written, buffered or handed on.
+    [[nodiscard]] std::uint64_t bytes_written() const { return handed_on_ + used_; }
+
+    // The last byte written; LF before any.
+    [[nodiscard]] char last_byte() const { return used_ != 0 ? buffer_[used_ - 1] : last_handed_on_; }
+
 private:
     void write_expanding_line_feeds(const char* bytes, std::size_t count);
 
@@ -109,6 +116,8 @@ private:
     bool expands_line_feeds_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    std::uint64_t handed_on_ = 0;  // bytes flushed to the sink
+    char last_handed_on_ = line_feed;
 };
 
 class text_input {

@@ -195,37 +195,52 @@ std::string complaint_about(char* const* argv) {
     return "option " + quoted(argument.substr(0, equals)) + " doesn't allow an argument";
 }
 
+const char* format_option(const settings& chosen) {
+    return chosen.format == output_format::json ? "'--json'" : "'--strip'";
+}
+
+const char* positions_option(const settings& chosen) { return chosen.line_numbers ? "'-n'" : "'-H'"; }
+
+bool has_positions(const settings& chosen) { return chosen.line_numbers || chosen.file_names; }
+
+// -l or -L with an output of comments, or nothing when alone.
+std::optional<std::string> listing_conflict(const settings& chosen) {
+    const char* listing = chosen.listing == file_listing::with_comments ? "'-l'" : "'-L'";
+    const char* other = chosen.count                                   ? "'--count'"
+                        : chosen.format != output_format::comments ? format_option(chosen)
+                        : has_positions(chosen)                     ? positions_option(chosen)
+                                                                    : nullptr;
+    if (other == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(listing) + " writes only the names of files: it cannot be combined with " + other;
+}
+
+// --count with another output, or with a selection of comments.
+std::optional<std::string> count_conflict(const settings& chosen) {
+    if (chosen.format == output_format::strip || has_positions(chosen)) {
+        return std::string("'--count' writes only counts: it cannot be combined with ") +
+               (has_positions(chosen) ? positions_option(chosen) : "'--strip'");
+    }
+    if (chosen.selects()) {
+        return std::string("'--count' counts every comment: it cannot be combined with ") +
+               (chosen.doc_only ? "'--doc'" : "'--leading'");
+    }
+    return std::nullopt;
+}
+
 // The complaint about two outputs asked at once, or about a selection of
 // comments asked of an output that does not select; nothing when the
 // settings fit together.
 std::optional<std::string> conflict_in(const settings& chosen) {
-    const char* format = chosen.format == output_format::json ? "'--json'" : "'--strip'";
-    const char* positions = chosen.line_numbers ? "'-n'" : "'-H'";
-    const bool has_positions = chosen.line_numbers || chosen.file_names;
-    const char* selection = chosen.doc_only ? "'--doc'" : "'--leading'";
     if (chosen.listing != file_listing::none) {
-        const char* listing = chosen.listing == file_listing::with_comments ? "'-l'" : "'-L'";
-        const char* other = chosen.count                                   ? "'--count'"
-                            : chosen.format != output_format::comments ? format
-                            : has_positions                             ? positions
-                                                                        : nullptr;
-        if (other != nullptr) {
-            return std::string(listing) + " writes only the names of files: it cannot be combined with " + other;
-        }
-        return std::nullopt;
+        return listing_conflict(chosen);
     }
     if (chosen.count) {
-        if (chosen.format == output_format::strip || has_positions) {
-            return std::string("'--count' writes only counts: it cannot be combined with ") +
-                   (has_positions ? positions : "'--strip'");
-        }
-        if (chosen.selects()) {
-            return std::string("'--count' counts every comment: it cannot be combined with ") + selection;
-        }
-        return std::nullopt;
+        return count_conflict(chosen);
     }
-    if (chosen.format != output_format::comments && has_positions) {
-        return std::string(positions) + " cannot be combined with " + format;
+    if (chosen.format != output_format::comments && has_positions(chosen)) {
+        return std::string(positions_option(chosen)) + " cannot be combined with " + format_option(chosen);
     }
     return std::nullopt;
 }

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 #include <string_view>
 
 namespace ccomments {
@@ -55,12 +54,15 @@ file_selection::file_selection(std::span<const name_pattern> files, std::span<co
       any_include_(std::ranges::any_of(files, [](const name_pattern& pattern) { return pattern.include; })) {}
 
 file_selection::match file_selection::file_match(const char* name, bool anchored) const {
-    for (const name_pattern& pattern : std::views::reverse(files_)) {
-        if (glob_matches(pattern.glob, name, anchored)) {
-            return pattern.include ? match::included : match::excluded;
-        }
+    // The last pattern that matches decides. Reverse iterators, not
+    // std::views::reverse, which clang 14 cannot read in libstdc++ 12.
+    const auto last = std::find_if(files_.rbegin(), files_.rend(), [&](const name_pattern& pattern) {
+        return glob_matches(pattern.glob, name, anchored);
+    });
+    if (last == files_.rend()) {
+        return match::none;
     }
-    return match::none;
+    return last->include ? match::included : match::excluded;
 }
 
 file_selection::verdict file_selection::walked_file(const char* name) const {

@@ -51,7 +51,7 @@ bool has_source_extension(std::string_view name) {
 file_selection::file_selection(std::span<const name_pattern> files, std::span<const std::string> folders)
     : files_(files),
       folders_(folders),
-      any_include_(std::ranges::any_of(files, [](const name_pattern& pattern) { return pattern.include; })) {}
+      any_include_(std::any_of(files.begin(), files.end(), [](const name_pattern& pattern) { return pattern.include; })) {}
 
 file_selection::match file_selection::file_match(const char* name, bool anchored) const {
     // The last pattern that matches decides. Reverse iterators, not
@@ -83,14 +83,14 @@ file_selection::verdict file_selection::walked_file(const char* name) const {
 }
 
 bool file_selection::walks_folder(const char* name) const {
-    return std::ranges::none_of(folders_,
-                                [&](const std::string& glob) { return glob_matches(glob.c_str(), name, true); });
+    return std::none_of(folders_.begin(), folders_.end(),
+                        [&](const std::string& glob) { return glob_matches(glob.c_str(), name, true); });
 }
 
 bool file_selection::takes_named(const char* name, bool is_folder) const {
     if (is_folder) {
-        return std::ranges::none_of(folders_,
-                                    [&](const std::string& glob) { return glob_matches(glob.c_str(), name, false); });
+        return std::none_of(folders_.begin(), folders_.end(),
+                            [&](const std::string& glob) { return glob_matches(glob.c_str(), name, false); });
     }
     switch (file_match(name, false)) {
     case match::included: return true;

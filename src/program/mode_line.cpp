@@ -24,19 +24,21 @@ std::string_view trimmed(std::string_view text) {
 char lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
 
 bool equal_ignoring_case(std::string_view left, std::string_view right) {
-    return std::ranges::equal(left, right, [](char one, char other) { return lower(one) == lower(other); });
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](char one, char other) { return lower(one) == lower(other); });
 }
 
 // Emacs's modes for C, C++ and Objective-C (it has none for Objective-C++).
 bool is_emacs_mode(std::string_view name) {
     static constexpr std::array<std::string_view, 3> modes = {"c", "c++", "objc"};
-    return std::ranges::any_of(modes, [&](std::string_view mode) { return equal_ignoring_case(name, mode); });
+    return std::any_of(modes.begin(), modes.end(),
+                       [&](std::string_view mode) { return equal_ignoring_case(name, mode); });
 }
 
 // Vim's file types for the same languages, and Objective-C++.
 bool is_vim_file_type(std::string_view name) {
     static constexpr std::array<std::string_view, 4> types = {"c", "cpp", "objc", "objcpp"};
-    return std::ranges::find(types, name) != types.end();
+    return std::find(types.begin(), types.end(), name) != types.end();
 }
 
 // The text between the first "-*-" and the next: the mode's name alone, or

@@ -66,15 +66,4 @@ void extract_standard_comments(text_input& input, text_output& output, language_
     });
 }
 
-void feed_all(text_input& input, scanner& scan, std::span<char> block) {
-    for (;;) {
-        const std::size_t count = input.read(block);
-        if (count == 0) {
-            scan.finish();
-            return;
-        }
-        scan.feed({block.data(), count});
-    }
-}
-
 }  // namespace ccomments

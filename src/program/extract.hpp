@@ -8,7 +8,6 @@
 #include <ccomments/ccomments.hpp>
 #include <cstddef>
 #include <functional>
-#include <span>
 
 #include "text_stream.hpp"
 
@@ -18,9 +17,6 @@ using comment_extractor = std::function<void(text_input& input, text_output& out
 
 // The block the program reads its input into, for every output.
 constexpr std::size_t read_block_size = std::size_t{128} * 1024;
-
-// Feeds `scan` the whole of `input`, a block at a time, then finishes it.
-void feed_all(text_input& input, scanner& scan, std::span<char> block);
 
 // The block scanner of the public API, in the form scanners use now
 // (library/scan_kernel.hpp), compiled with the writer below as its handler

@@ -605,8 +605,10 @@ TEST(TreeLoop, BindMountOfAnAncestorWalkedOnce) {
 // While walks run, a source of the tree is swapped, each time by a rename,
 // for a FIFO, a link to a file outside the tree, a link to /dev/zero, and
 // a file again; and a folder of the tree for a link to a folder outside it.
-// No walk may wait for ever on the FIFO (each is stopped after 10 seconds),
-// or read anything but the tree's own sources.
+// No walk may wait for ever on the FIFO, or read anything but the tree's own
+// sources. Each walk is stopped after a minute: one waiting on the FIFO
+// would wait for ever, while a loaded machine running the other tests has
+// held one walk of this tree past ten seconds.
 TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's walk";
@@ -654,8 +656,9 @@ TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
     });
     int stopped = 0;
     int wrong = 0;
+    std::string first_wrong;
     for (int walk = 0; walk < 300; ++walk) {
-        const process_result result = files.run(R"("$1" -r tree)", "", std::chrono::seconds(10));
+        const process_result result = files.run(R"("$1" -r tree)", "", std::chrono::minutes(1));
         stopped += result.timed_out ? 1 : 0;
         bool right = false;
         for (const char* y : {"", "// y\n"}) {
@@ -663,12 +666,16 @@ TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
                 right = right || result.out == before + y + x;
             }
         }
-        wrong += right ? 0 : 1;
+        if (!right && wrong++ == 0) {
+            first_wrong = "timed out: " + std::to_string(static_cast<int>(result.timed_out)) +
+                          ", signal: " + std::to_string(result.signal) + ", output:\n" + result.out +
+                          "errors:\n" + result.err;
+        }
     }
     done = true;
     swapper.join();
     EXPECT_EQ(stopped, 0) << "walks that did not end";
-    EXPECT_EQ(wrong, 0) << "walks that read something other than the tree's sources";
+    EXPECT_EQ(wrong, 0) << "walks that read something other than the tree's sources; the first:\n" << first_wrong;
 }
 
 // Writes `listed` to the folder, each file named in "list", and the

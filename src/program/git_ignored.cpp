@@ -35,9 +35,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <utility>
-
-extern char** environ;
 
 namespace ccomments {
 

@@ -13,7 +13,9 @@
 #   -Hn and --json against the plain output, --count -r against -r;
 #   --strip against `xargs -0 cat`;
 #   the README's old per-file loop against --files0-from, on 1,000 files;
-#   peak RSS over every file against peak RSS over one.
+#   peak RSS over every file against peak RSS over one;
+#   -r in a git work tree (one copy of the headers) with 1,000 lines of
+#   .gitignore spread over its folders, against --no-ignore in the same run.
 # CCOMMENTS=path/to/ccomments measures that program instead of building the
 # bench preset.
 set -euo pipefail
@@ -92,3 +94,34 @@ for option in "" -Hn --json --strip --count; do
     all_kib=$(/usr/bin/time -f %M "$program" $option --files0-from="$list" 2>&1 >/dev/null)
     echo "${option:-plain}: $count files ${all_kib} KiB, one file ${one_kib} KiB, difference $((all_kib - one_kib)) KiB (target <= 1024)"
 done
+
+echo "== -r in a git work tree with 1,000 lines of .gitignore, against --no-ignore"
+# One copy of the headers, untracked (git lists what it ignores among every
+# file of the tree: its most work), each folder given .gitignore lines in
+# turn until there are 1,000: every kind of pattern, none matching a file, so
+# that both commands read the same files and the ratio is the cost of asking
+# git.
+ignore_tree=$work/ignore-tree
+if [ ! -d "$ignore_tree/.git" ]; then
+    rm -rf "$ignore_tree"
+    cp -a "$tree/1" "$ignore_tree"
+    git -C "$ignore_tree" init -q
+    (cd "$ignore_tree" && find . -path ./.git -prune -o -type d -print | LC_ALL=C sort) |
+        awk -v root="$ignore_tree" '{ folder[NR] = $0 }
+            END {
+                split("*.gen%d /build%d/ tmp%d/** !keep%d.h **/cache%d obj%d[0-9].h docs%d/*.txt \\#x%d", kinds, " ")
+                for (i = 0; i < 1000; i++) {
+                    printf kinds[i % 8 + 1] "\n", i >> (root "/" folder[i % NR + 1] "/.gitignore")
+                }
+            }'
+fi
+echo "$(find "$ignore_tree" -name .gitignore -print0 | xargs -0 cat | wc -l) lines in $(find "$ignore_tree" -name .gitignore | wc -l) .gitignore files"
+command_script ignoring "'$program' -r '$ignore_tree' > /dev/null"
+command_script no_ignore "'$program' -r --no-ignore '$ignore_tree' > /dev/null"
+hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/ignore.json" \
+    -n ignoring "$work/ignoring.sh" -n no_ignore "$work/no_ignore.sh" >/dev/null
+python3 - "$work/ignore.json" <<'PY'
+import json, statistics, sys
+t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
+print(f"-r with .gitignore / --no-ignore = {t['ignoring'] / t['no_ignore']:.2f}  (target <= 1.2)")
+PY

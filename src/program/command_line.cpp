@@ -62,6 +62,10 @@ constexpr std::string_view help_text =
     "      --exclude=GLOB    leave the files whose names match GLOB\n"
     "      --exclude-dir=GLOB  leave the directories whose names match GLOB\n"
     "                          (all three as GNU grep has them, repeatable)\n"
+    "      --no-ignore       take the files git ignores too: without it, -r in a\n"
+    "                          git work tree leaves what .gitignore files,\n"
+    "                          .git/info/exclude and core.excludesFile ignore,\n"
+    "                          as git decides (git is run once per repository)\n"
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
@@ -117,6 +121,7 @@ enum long_only : int {
     include,
     exclude,
     exclude_dir,
+    no_ignore,
     help,
     version
 };
@@ -140,6 +145,7 @@ const struct option long_options[] = {
     {"include", required_argument, nullptr, include},
     {"exclude", required_argument, nullptr, exclude},
     {"exclude-dir", required_argument, nullptr, exclude_dir},
+    {"no-ignore", no_argument, nullptr, no_ignore},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -307,6 +313,7 @@ command_line read_command_line(int argc, char** argv) {
         case include:
         case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
         case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
+        case no_ignore: chosen.no_ignore = true; break;
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {

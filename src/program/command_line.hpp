@@ -42,6 +42,7 @@ struct settings {
     bool line_numbers = false;  // -n: LINE:COLUMN: before each line of comment text
     bool file_names = false;    // -H: FILE: before each line of comment text
     bool recursive = false;
+    bool no_ignore = false;  // --no-ignore: -r takes what git ignores too
     const char* files0_from = nullptr;
     std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
     std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes

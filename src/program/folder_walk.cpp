@@ -72,8 +72,8 @@ void close_quietly(int descriptor) {
 
 }  // namespace
 
-folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection)
-    : selection_(selection), path_(std::move(root_name)) {
+folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection, git_ignored* ignores)
+    : selection_(selection), ignores_(ignores), path_(std::move(root_name)) {
     if (const int error = enter(std::string(), root); error != 0) {
         pending_error_ = error;
     }
@@ -88,6 +88,9 @@ folder_walk::~folder_walk() {
 std::optional<folder_walk::found> folder_walk::next() {
     if (pending_error_ != 0) {
         return found{.error = std::exchange(pending_error_, 0)};
+    }
+    if (!complaints_.empty()) {
+        return next_complaint();
     }
     while (!folders_.empty()) {
         const std::size_t top = folders_.size() - 1;
@@ -115,12 +118,21 @@ std::optional<folder_walk::found> folder_walk::next() {
             } else if (error != 0) {
                 return found{.error = error};
             }
+            if (!complaints_.empty()) {
+                return next_complaint();  // at the folder's path
+            }
             break;
         case outcome::failed:
             return found{.error = result.error};
         }
     }
     return std::nullopt;
+}
+
+folder_walk::found folder_walk::next_complaint() {
+    complaint_ = std::move(complaints_.front());
+    complaints_.erase(complaints_.begin());
+    return found{.complaint = complaint_.c_str()};
 }
 
 // Takes the folder open on `descriptor`, at path_, as the walk's deepest, and
@@ -143,11 +155,41 @@ int folder_walk::enter(const std::string& name, int descriptor) {
                         .inode = static_cast<std::uint64_t>(status.st_ino),
                         .path_length = path_.size()});
     lowest_open_ = std::min(lowest_open_, folders_.size() - 1);
-    if (const int error = list(folders_.size() - 1); error != 0) {
+    const std::size_t index = folders_.size() - 1;
+    if (const int error = list(index); error != 0) {
         leave();
         return error;
     }
+    // The root may lie anywhere in a work tree; below it, git is asked
+    // again only where a repository starts.
+    if (ignores_ != nullptr && (index == 0 || folders_[index].repository)) {
+        if (auto paths = ignores_->under(folders_[index].descriptor, complaints_)) {
+            scopes_.push_back({.folder = index, .paths = std::move(*paths)});
+        }
+    }
+    if (!scopes_.empty()) {
+        leave_ignored(index);
+    }
     return 0;
+}
+
+// Drops from the entries of the folder at `index`, whose path is path_, those
+// git ignores, by their paths from the folder git was asked in.
+void folder_walk::leave_ignored(std::size_t index) {
+    const ignore_scope& scope = scopes_.back();
+    std::string relative = path_.substr(folders_[scope.folder].path_length);
+    if (relative.starts_with('/')) {
+        relative.erase(0, 1);
+    }
+    if (!relative.empty()) {
+        relative += '/';
+    }
+    const std::size_t folder_length = relative.size();
+    std::erase_if(folders_[index].entries, [&](const entry& each) {
+        relative.resize(folder_length);
+        relative += each.name;
+        return scope.paths.contains(relative);
+    });
 }
 
 // The visible entries of the folder at `index` that the walk may take,
@@ -181,6 +223,7 @@ int folder_walk::list(std::size_t index) {
         const char* const name = item->d_name;
         const unsigned char type = item->d_type;
         if (name[0] == '.') {
+            folders_[index].repository |= std::string_view(name) == ".git";
             continue;
         }
         if (type == DT_UNKNOWN || (type == DT_DIR && selection_.walks_folder(name))) {
@@ -332,6 +375,9 @@ void folder_walk::leave() {
         ::close(left.descriptor);
     }
     on_the_way_.erase({left.device, left.inode});
+    if (!scopes_.empty() && scopes_.back().folder == folders_.size() - 1) {
+        scopes_.pop_back();
+    }
     folders_.pop_back();
 }
 

@@ -5,7 +5,8 @@
 // opened for reading, however the tree changes while it is walked; as deep as
 // memory allows, whatever PATH_MAX says. Which files and folders it takes is
 // the file_selection's to say; it reads the first line of a file that
-// needs it.
+// needs it. Unless told not to, it leaves what git ignores: asked at the
+// root, and again in each repository nested in the tree.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "file_selection.hpp"
+#include "git_ignored.hpp"
 #include "os_io.hpp"
 
 namespace ccomments {
@@ -30,14 +32,17 @@ public:
         file_status status{};  // the source's, as fstat gave it
         int error = 0;
         // In place of the error's own words: a folder met again inside
-        // itself (a bind mount of an ancestor), which is not walked twice.
+        // itself (a bind mount of an ancestor), which is not walked twice;
+        // or what git said of the ignore files of the folder at path(),
+        // valid until the next call.
         const char* complaint = nullptr;
     };
 
     // Walks the folder open on `root` (which the walk takes and closes),
     // `root_name` in the paths it gives (none for an empty one: "a.c", not
-    // "./a.c"), taking what `selection` (which outlives the walk) takes.
-    folder_walk(int root, std::string root_name, const file_selection& selection);
+    // "./a.c"), taking what `selection` (which outlives the walk) takes and,
+    // through `ignores` (none: every file), git does not ignore.
+    folder_walk(int root, std::string root_name, const file_selection& selection, git_ignored* ignores = nullptr);
     folder_walk(const folder_walk&) = delete;
     folder_walk& operator=(const folder_walk&) = delete;
     ~folder_walk();
@@ -68,6 +73,14 @@ private:
         std::size_t path_length;  // of its path, a prefix of path_
         std::vector<entry> entries{};
         std::size_t next = 0;     // the first entry left to take
+        bool repository = false;  // it holds a .git entry
+    };
+
+    // What git ignores under a folder, from there down to the next
+    // repository nested in it.
+    struct ignore_scope {
+        std::size_t folder;  // its index in folders_
+        ignored_paths paths;
     };
 
     enum class outcome { skipped, file, folder, failed };
@@ -78,10 +91,12 @@ private:
         file_status status{};
     };
 
+    found next_complaint();
     int enter(const std::string& name, int descriptor);
     opened open_entry(std::size_t parent, const entry& taken);
     int reopen(std::size_t index);
     int list(std::size_t index);
+    void leave_ignored(std::size_t index);
     void leave();
     template <typename Opener>
     int open_descriptor(std::size_t keep_from, Opener open);
@@ -89,6 +104,10 @@ private:
     opened open_file(int folder, std::size_t parent, const char* name, file_selection::verdict verdict);
 
     const file_selection& selection_;
+    git_ignored* ignores_;
+    std::vector<ignore_scope> scopes_;
+    std::vector<std::string> complaints_;  // git's, not yet given
+    std::string complaint_;                // the one given last
     std::vector<folder> folders_;
     std::set<std::pair<std::uint64_t, std::uint64_t>> on_the_way_;  // device, inode
     std::string path_;

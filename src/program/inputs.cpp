@@ -17,6 +17,7 @@
 #ifndef _WIN32
 #include "file_selection.hpp"
 #include "folder_walk.hpp"
+#include "git_ignored.hpp"
 #endif
 #include "formats.hpp"
 #include "os_io.hpp"
@@ -114,7 +115,8 @@ public:
           output_status_(status_of(standard_output))
 #ifndef _WIN32
           ,
-          selection_(chosen.name_patterns, chosen.folder_patterns)
+          selection_(chosen.name_patterns, chosen.folder_patterns),
+          honour_ignores_(!chosen.no_ignore)
 #endif
     {
     }
@@ -262,7 +264,7 @@ private:
     // followed. What cannot be listed or read is reported in its place and
     // the walk goes on.
     void walk(int descriptor, const char* root) {
-        folder_walk tree(descriptor, root, selection_);
+        folder_walk tree(descriptor, root, selection_, honour_ignores_ ? &git_ : nullptr);
         while (const std::optional<folder_walk::found> found = tree.next()) {
             if (found->complaint != nullptr) {
                 failed_ = true;
@@ -286,6 +288,8 @@ private:
     file_status output_status_;
 #ifndef _WIN32
     file_selection selection_;
+    bool honour_ignores_;
+    git_ignored git_;
 #endif
     bool failed_ = false;
 };

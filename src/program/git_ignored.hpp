@@ -1,0 +1,49 @@
+#pragma once
+// What git ignores under a folder the -r walk enters (POSIX systems): the
+// untracked files and folders its ignore files (.gitignore in each folder,
+// .git/info/exclude, core.excludesFile) leave, as git itself says, asked
+// once per folder: the walk's root, and each repository nested in it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace ccomments {
+
+// The paths git ignores under one folder, relative to it, joined by "/":
+// every ignored untracked file, and every folder whose whole content git
+// ignores, once, whatever lies in it. It holds as many names as git
+// ignores there (a build folder is one name), not as many as the walk meets.
+class ignored_paths {
+public:
+    // Reads git's list: names ended by NUL bytes, folders with a "/" after
+    // them; "./" for the folder itself.
+    explicit ignored_paths(std::string_view listing);
+
+    [[nodiscard]] bool contains(const std::string& relative) const {
+        return everything_ || paths_.contains(relative);
+    }
+
+private:
+    std::unordered_set<std::string> paths_;
+    bool everything_ = false;
+};
+
+// Asks git, for each folder it is given, which paths it ignores there; one
+// per run, so that a missing git is reported once.
+class git_ignored {
+public:
+    // The paths git ignores under the folder open on `folder`, or none when
+    // the folder is in no work tree, or when git could not say; then each
+    // complaint (git's own words, or that git is missing) is added to
+    // `complaints`, which make the run fail.
+    std::optional<ignored_paths> under(int folder, std::vector<std::string>& complaints);
+
+private:
+    bool git_missing_ = false;
+    bool missing_reported_ = false;
+};
+
+}  // namespace ccomments

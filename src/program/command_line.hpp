@@ -43,6 +43,7 @@ struct settings {
     bool file_names = false;    // -H: FILE: before each line of comment text
     bool recursive = false;
     const char* files0_from = nullptr;
+    unsigned jobs = 0;  // -j: threads that scan inputs; 0 for as many as processors
     std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
     std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes
     language_standard standard = language_standard::classic;  // --std

@@ -277,6 +277,20 @@ std::optional<unsigned> parse_jobs(std::string_view text) {
     return error == std::errc::result_out_of_range ? std::numeric_limits<unsigned>::max() : jobs;
 }
 
+// Sets chosen.jobs from the last -j's `text`, if one was given; the
+// complaint about a value that is no number of jobs.
+std::optional<std::string> take_jobs(const char* text, settings& chosen) {
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<unsigned> jobs = parse_jobs(text);
+    if (!jobs) {
+        return "invalid number of jobs: " + quoted(text);
+    }
+    chosen.jobs = *jobs;
+    return std::nullopt;
+}
+
 #ifdef _WIN32
 // "/?" asks for help as --help does, until "--".
 bool asks_for_windows_help(std::span<char*> arguments) {
@@ -302,6 +316,7 @@ command_line read_command_line(int argc, char** argv) {
     }
 #endif
     bool column_unit_given = false;
+    const char* jobs_text = nullptr;  // the last -j's
     opterr = 0;
     for (;;) {
         const int code = getopt_long(argc, argv, short_options.data(), long_options, nullptr);
@@ -327,14 +342,7 @@ command_line read_command_line(int argc, char** argv) {
             break;
         }
         case files0_from: chosen.files0_from = optarg; break;
-        case 'j': {
-            const std::optional<unsigned> jobs = parse_jobs(optarg);
-            if (!jobs) {
-                return refuse("invalid number of jobs: " + quoted(optarg));
-            }
-            chosen.jobs = *jobs;
-            break;
-        }
+        case 'j': jobs_text = optarg; break;
         case include:
         case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
         case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
@@ -364,6 +372,9 @@ command_line read_command_line(int argc, char** argv) {
         case version: return answer(version_text);
         default: return refuse(complaint_about(argv));
         }
+    }
+    if (const auto complaint = take_jobs(jobs_text, chosen)) {
+        return refuse(*complaint);
     }
 #ifdef _WIN32
     if (chosen.recursive) {

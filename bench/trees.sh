@@ -16,6 +16,7 @@
 #   peak RSS over every file against peak RSS over one;
 #   -r in a git work tree (one copy of the headers) with 1,000 lines of
 #   .gitignore spread over its folders, against --no-ignore in the same run.
+#   -j2 against -j1 over /usr/include itself (-r), time and peak RSS.
 # CCOMMENTS=path/to/ccomments measures that program instead of building the
 # bench preset.
 set -euo pipefail
@@ -125,3 +126,16 @@ import json, statistics, sys
 t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
 print(f"-r with .gitignore / --no-ignore = {t['ignoring'] / t['no_ignore']:.2f}  (target <= 1.2)")
 PY
+echo "== -j2 against -j1: -r /usr/include, time and peak RSS"
+command_script jobs1 "'$program' -j1 -r /usr/include > /dev/null"
+command_script jobs2 "'$program' -j2 -r /usr/include > /dev/null"
+hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/jobs.json" \
+    -n jobs1 "$work/jobs1.sh" -n jobs2 "$work/jobs2.sh" >/dev/null
+python3 - "$work/jobs.json" <<'PY'
+import json, statistics, sys
+t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
+print(f"-j2 / -j1 = {t['jobs2'] / t['jobs1']:.2f}  (target <= 0.75)")
+PY
+one_kib=$(/usr/bin/time -f %M "$program" -j1 -r /usr/include 2>&1 >/dev/null)
+two_kib=$(/usr/bin/time -f %M "$program" -j2 -r /usr/include 2>&1 >/dev/null)
+echo "peak RSS: -j1 ${one_kib} KiB, -j2 ${two_kib} KiB, difference $((two_kib - one_kib)) KiB (target <= 2048)"

@@ -6,6 +6,8 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -67,6 +69,10 @@ constexpr std::string_view help_text =
     "                          .git/info/exclude and core.excludesFile ignore,\n"
     "                          as git decides (git is run once per repository)\n"
 #endif
+#ifndef _WIN32
+    "  -j, --jobs=N          read and scan N files at once (default: one per\n"
+    "                          processor); the output is the same\n"
+#endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
     "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
@@ -126,7 +132,7 @@ enum long_only : int {
     version
 };
 
-constexpr std::string_view short_options = ":nHrlL";
+constexpr std::string_view short_options = ":nHrlLj:";
 
 const struct option long_options[] = {
     {"line-number", no_argument, nullptr, 'n'},
@@ -140,6 +146,7 @@ const struct option long_options[] = {
     {"doc", no_argument, nullptr, doc},
     {"leading", no_argument, nullptr, leading},
     {"files0-from", required_argument, nullptr, files0_from},
+    {"jobs", required_argument, nullptr, 'j'},
     {"std", required_argument, nullptr, standard},
     {"column-unit", required_argument, nullptr, column_unit_option},
     {"include", required_argument, nullptr, include},
@@ -193,6 +200,9 @@ std::string complaint_about(char* const* argv) {
     const std::string_view argument = argv[optind - 1];
     if (optopt < json && short_options.find(static_cast<char>(optopt), 1) == std::string_view::npos) {
         return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)));
+    }
+    if (!argument.starts_with("--")) {
+        return "option requires an argument -- " + quoted(std::string(1, static_cast<char>(optopt)));
     }
     const std::size_t equals = argument.find('=');
     if (equals == std::string_view::npos) {
@@ -260,6 +270,33 @@ std::string folder_glob(std::string glob) {
     return glob;
 }
 
+// -j's value: a whole number from 1, in decimal; a number past what
+// unsigned holds counts as its largest.
+std::optional<unsigned> parse_jobs(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos ||
+        text.find_first_not_of('0') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    static_cast<void>(end);
+    return error == std::errc::result_out_of_range ? std::numeric_limits<unsigned>::max() : jobs;
+}
+
+// Sets chosen.jobs from the last -j's `text`, if one was given; the
+// complaint about a value that is no number of jobs.
+std::optional<std::string> take_jobs(const char* text, settings& chosen) {
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<unsigned> jobs = parse_jobs(text);
+    if (!jobs) {
+        return "invalid number of jobs: " + quoted(text);
+    }
+    chosen.jobs = *jobs;
+    return std::nullopt;
+}
+
 #ifdef _WIN32
 // "/?" asks for help as --help does, until "--".
 bool asks_for_windows_help(std::span<char*> arguments) {
@@ -285,6 +322,7 @@ command_line read_command_line(int argc, char** argv) {
     }
 #endif
     bool column_unit_given = false;
+    const char* jobs_text = nullptr;  // the last -j's
     opterr = 0;
     for (;;) {
         const int code = getopt_long(argc, argv, short_options.data(), long_options, nullptr);
@@ -310,6 +348,7 @@ command_line read_command_line(int argc, char** argv) {
             break;
         }
         case files0_from: chosen.files0_from = optarg; break;
+        case 'j': jobs_text = optarg; break;
         case include:
         case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
         case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
@@ -340,6 +379,9 @@ command_line read_command_line(int argc, char** argv) {
         case version: return answer(version_text);
         default: return refuse(complaint_about(argv));
         }
+    }
+    if (const auto complaint = take_jobs(jobs_text, chosen)) {
+        return refuse(*complaint);
     }
 #ifdef _WIN32
     if (chosen.recursive) {

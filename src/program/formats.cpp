@@ -39,45 +39,18 @@ void append_number(std::string& out, std::uint64_t number) {
     out.append(first, static_cast<std::size_t>(digits.end() - first));
 }
 
-// Two inputs' comments never share a line: a line comment that one input's
-// end leaves without its line end gets one before the next input's output.
-// The last input's output ends as its comments do.
-class line_between_inputs {
-public:
-    explicit line_between_inputs(text_output& output) : output_(output) {}
-
-    // Before an input's output.
-    void start() {
-        if (line_left_open_) {
-            output_.put('\n');
-        }
-        start_ = output_.bytes_written();
-    }
-
-    // After it.
-    void end() { line_left_open_ = output_.bytes_written() != start_ && output_.last_byte() != '\n'; }
-
-private:
-    text_output& output_;
-    std::uint64_t start_ = 0;
-    bool line_left_open_ = false;
-};
-
 // The classic output: the program's own inlined scanner, as the filter runs.
 class comments_format final : public input_format {
 public:
-    comments_format(text_output& output, language_standard standard)
-        : output_(output), standard_(standard), between_(output) {}
+    comments_format(text_output& output, language_standard standard) : output_(output), standard_(standard) {}
     void scan(text_input& input, std::string_view /*name*/) override {
-        between_.start();
         extract_standard_comments(input, output_, standard_);
-        between_.end();
     }
+    [[nodiscard]] bool keeps_inputs_apart() const override { return true; }
 
 private:
     text_output& output_;
     language_standard standard_;
-    line_between_inputs between_;
 };
 
 // Feeds `scan` the whole of `input`, a block at a time, and each follower
@@ -133,20 +106,17 @@ comment_handler& handler_of(std::optional<comment_selection>& selection, Handler
 class selected_comments_format final : public input_format {
 public:
     selected_comments_format(text_output& output, const settings& chosen)
-        : between_(output),
-          writer_(output),
+        : writer_(output),
           selection_(make_selection(chosen, writer_)),
           scanner_(handler_of(selection_, writer_), {.standard = chosen.standard}),
           block_(make_byte_buffer(read_block_size)) {}
 
     void scan(text_input& input, std::string_view /*name*/) override {
-        between_.start();
         feed_with_followers(input, scanner_, {block_.get(), read_block_size}, {pointer_to(selection_)});
-        between_.end();
     }
+    [[nodiscard]] bool keeps_inputs_apart() const override { return true; }
 
 private:
-    line_between_inputs between_;
     comment_writer writer_;
     std::optional<comment_selection> selection_;
     scanner scanner_;
@@ -553,6 +523,16 @@ public:
     void finish() override {
         if (!json_ && inputs_ > 1) {
             write_row(total_, "total");
+        }
+    }
+
+    void add_totals_of(const input_format& other) override {
+        if (const auto* counted = dynamic_cast<const count_format*>(&other)) {
+            total_.lines += counted->total_.lines;
+            total_.code += counted->total_.code;
+            total_.comment += counted->total_.comment;
+            total_.blank += counted->total_.blank;
+            inputs_ += counted->inputs_;
         }
     }
 

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "byte_buffer.hpp"
 #include "filter.hpp"
@@ -18,6 +20,7 @@
 #include "file_selection.hpp"
 #include "folder_walk.hpp"
 #include "git_ignored.hpp"
+#include "parallel_scan.hpp"
 #endif
 #include "formats.hpp"
 #include "os_io.hpp"
@@ -29,12 +32,6 @@ namespace {
 
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
-
-void report(std::string_view name, std::string_view complaint) {
-    write_to_standard_error("ccomments: " + quoted_if_needed(name) + ": " + std::string(complaint) + "\n");
-}
-
-void report_errno(std::string_view name, int error) { report(name, std::strerror(error)); }
 
 // Said of an input, or a list of names, that is the file standard output
 // writes to.
@@ -73,19 +70,23 @@ public:
 
     [[nodiscard]] int error() const { return error_; }
 
-    // Output tied to the list is flushed before every read of it, as
-    // text_input::tie does for an input: what the names before gave is out
-    // while the program waits for the next name from a pipe or a terminal.
-    void tie(text_output& output) { tied_ = &output; }
+    // `waiting` is called with true before every read of the list and with
+    // false after it, so that what the names before gave is out while the
+    // program waits for the next name from a pipe or a terminal, as
+    // text_input::tie has it for an input.
+    void tie(std::function<void(bool)> waiting) { waiting_ = std::move(waiting); }
 
 private:
     static constexpr std::size_t capacity = std::size_t{64} * 1024;
 
     void refill() {
-        if (tied_ != nullptr) {
-            tied_->flush();
+        if (waiting_) {
+            waiting_(true);
         }
         const read_result result = source_.read_some({buffer_.get(), capacity});
+        if (waiting_) {
+            waiting_(false);
+        }
         next_ = 0;
         filled_ = result.count;
         if (result.count == 0) {
@@ -96,7 +97,7 @@ private:
 
     descriptor_source source_;
     std::unique_ptr<char[]> buffer_;
-    text_output* tied_ = nullptr;
+    std::function<void(bool)> waiting_;
     std::size_t next_ = 0;
     std::size_t filled_ = 0;
     bool ended_ = false;
@@ -105,13 +106,14 @@ private:
 
 class input_run {
 public:
-    input_run(const settings& chosen, text_output& output)
+    input_run(const settings& chosen, text_output& output, unsigned workers)
         : recursive_(chosen.recursive),
           // JSON gives offsets and bytes as the file stores them, on
           // Windows too: its inputs are read without the text mode.
           input_mode_(chosen.format == output_format::json ? text_mode::posix : native_text_mode),
           output_(output),
           format_(make_format(chosen, output)),
+          between_(output),
           output_status_(status_of(standard_output))
 #ifndef _WIN32
           ,
@@ -119,6 +121,13 @@ public:
           honour_ignores_(!chosen.no_ignore)
 #endif
     {
+#ifndef _WIN32
+        if (workers > 1) {
+            parallel_.emplace(chosen, output, *format_, workers, input_mode_);
+        }
+#else
+        static_cast<void>(workers);
+#endif
     }
 
     // An operand, or a name from a list: a file, a directory with -r, or "-".
@@ -127,7 +136,7 @@ public:
     // grep leaves it: silently.
     void take(const char* name) {
         if (std::string_view(name) == "-") {
-            read_descriptor(standard_input, name, status_of(standard_input));
+            read_descriptor(standard_input, name, status_of(standard_input), false);
             return;
         }
         const int descriptor = open_named(name);
@@ -143,8 +152,7 @@ public:
             walk(descriptor, name);
             return;
         }
-        read_descriptor(descriptor, name, status);
-        close_descriptor(descriptor);
+        read_descriptor(descriptor, name, status, true);
     }
 
     // -r with no operand: the current folder, its files named without "./",
@@ -161,10 +169,8 @@ public:
         const bool from_standard_input = std::string_view(list_name) == "-";
         const int descriptor = from_standard_input ? standard_input : open_for_reading(list_name);
         if (descriptor < 0) {
-            const int error = errno;
             failed_ = true;
-            write_to_standard_error("ccomments: cannot open " + quoted(list_name) +
-                                    " for reading: " + std::strerror(error) + "\n");
+            say("ccomments: cannot open " + quoted(list_name) + " for reading: ", errno);
             return;
         }
         const file_status status = status_of(descriptor);
@@ -178,7 +184,7 @@ public:
         }
         name_list names(descriptor);
         if (!status.is_regular) {
-            names.tie(output_);
+            names.tie([this](bool waiting) { wait_for_names(waiting); });
         }
         std::string name;
         for (std::uint64_t position = 1; names.next(name); ++position) {
@@ -187,8 +193,7 @@ public:
                 report(std::string(list_name) + ":" + std::to_string(position), "invalid zero-length file name");
             } else if (from_standard_input && name == "-") {
                 failed_ = true;
-                write_to_standard_error(
-                    "ccomments: when reading file names from standard input, no file name of '-' allowed\n");
+                say("ccomments: when reading file names from standard input, no file name of '-' allowed\n");
             } else {
                 take(name.c_str());
             }
@@ -202,14 +207,53 @@ public:
     }
 
     // After the last input: what the format writes of them all.
-    void finish() { format_->finish(); }
+    void finish() {
+#ifndef _WIN32
+        if (parallel_ && parallel_->finish(*format_)) {
+            failed_ = true;
+        }
+#endif
+        format_->finish();
+    }
 
     [[nodiscard]] int status() const { return failed_ ? 1 : 0; }
 
 private:
+    // `text` on standard error, then the words for `error` and a line end
+    // when it is not 0; with workers, in its place among their messages.
+    void say(std::string text, int error = 0) {
+#ifndef _WIN32
+        if (parallel_) {
+            parallel_->report(std::move(text), error);
+            return;
+        }
+#endif
+        write_to_standard_error(error != 0 ? text + std::strerror(error) + "\n" : text);
+    }
+
+    void report(std::string_view name, std::string_view complaint) {
+        say("ccomments: " + quoted_if_needed(name) + ": " + std::string(complaint) + "\n");
+    }
+
     void fail(std::string_view name, int error) {
         failed_ = true;
-        report_errno(name, error);
+        say("ccomments: " + quoted_if_needed(name) + ": ", error);
+    }
+
+    void wait_for_names(bool waiting) {
+#ifndef _WIN32
+        if (parallel_) {
+            if (waiting) {
+                parallel_->begin_waiting();
+            } else {
+                parallel_->end_waiting();
+            }
+            return;
+        }
+#endif
+        if (waiting) {
+            output_.flush();
+        }
     }
 
     // The descriptor, or -1 after reporting why not.
@@ -221,18 +265,37 @@ private:
         return descriptor;
     }
 
-    void read_descriptor(int descriptor, std::string_view name, const file_status& status) {
-        if (status.is_directory) {
-            fail(name, EISDIR);
+    // Scans the input open on `descriptor`, which is closed after when
+    // `owned`; with workers, one of them does.
+    void read_descriptor(int descriptor, std::string_view name, const file_status& status, bool owned) {
+        if (status.is_directory || is_output_file(status, output_status_)) {
+            if (status.is_directory) {
+                fail(name, EISDIR);
+            } else {
+                // Whatever has been read or written of it so far: the
+                // program's output would become its input, at once or once
+                // the output grows.
+                failed_ = true;
+                report(name, also_the_output);
+            }
+            if (owned) {
+                close_descriptor(descriptor);
+            }
             return;
         }
-        // Whatever has been read or written of it so far: the program's
-        // output would become its input, at once or once the output grows.
-        if (is_output_file(status, output_status_)) {
-            failed_ = true;
-            report(name, also_the_output);
+#ifndef _WIN32
+        if (parallel_) {
+            parallel_->scan(descriptor, std::string(name), status.is_regular, owned);
             return;
         }
+#endif
+        scan_here(descriptor, name, status);
+        if (owned) {
+            close_descriptor(descriptor);
+        }
+    }
+
+    void scan_here(int descriptor, std::string_view name, const file_status& status) {
         descriptor_source source(descriptor);
         text_input input(source, input_mode_);
         // What a pipe or a terminal gave is written before the program waits
@@ -240,7 +303,13 @@ private:
         if (!status.is_regular) {
             input.tie(output_);
         }
+        if (format_->keeps_inputs_apart()) {
+            between_.start();
+        }
         format_->scan(input, name);
+        if (format_->keeps_inputs_apart()) {
+            between_.end();
+        }
         if (input.error() != 0) {
             fail(name, input.error());
         }
@@ -275,8 +344,7 @@ private:
                 fail(tree.path(), found->error);
                 continue;
             }
-            read_descriptor(found->descriptor, tree.path(), found->status);
-            close_descriptor(found->descriptor);
+            read_descriptor(found->descriptor, tree.path(), found->status, true);
         }
     }
 #endif
@@ -285,21 +353,40 @@ private:
     text_mode input_mode_;
     text_output& output_;
     std::unique_ptr<input_format> format_;
+    line_between_inputs between_;
     file_status output_status_;
 #ifndef _WIN32
     file_selection selection_;
     bool honour_ignores_;
     git_ignored git_;
+    std::optional<parallel_scan> parallel_;  // with workers: the scans are theirs
 #endif
     bool failed_ = false;
 };
+
+// How many threads scan: one (this one) for a single named input, as there
+// is nothing to do meanwhile; otherwise as many as -j says, or as there are
+// processors, up to most_jobs. The Windows builds scan in this thread.
+unsigned workers_for(const settings& chosen) {
+#ifdef _WIN32
+    static_cast<void>(chosen);
+    return 1;
+#else
+    if (!chosen.recursive && chosen.files0_from == nullptr && chosen.operands.size() <= 1) {
+        return 1;
+    }
+    constexpr unsigned most_jobs = 256;
+    const unsigned jobs = chosen.jobs != 0 ? chosen.jobs : available_processors();
+    return jobs < most_jobs ? jobs : most_jobs;
+#endif
+}
 
 }  // namespace
 
 int run_inputs(const settings& chosen) {
     int inputs_status = 0;
     const int write_status = write_to_standard_output([&](text_output& output) {
-        input_run run(chosen, output);
+        input_run run(chosen, output, workers_for(chosen));
         if (chosen.files0_from != nullptr) {
             run.take_list(chosen.files0_from);
         } else if (chosen.operands.empty()) {

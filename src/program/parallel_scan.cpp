@@ -1,0 +1,318 @@
+// Inputs scanned on several threads, written in their order (see
+// parallel_scan.hpp). One mutex guards the order, the held bytes and the
+// run's output, which only the slot at the head writes to.
+
+#include "parallel_scan.hpp"
+
+#include <sched.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "os_io.hpp"
+#include "quote.hpp"
+
+namespace ccomments {
+
+unsigned available_processors() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    const unsigned count = std::thread::hardware_concurrency();
+    return count != 0 ? count : 1;
+}
+
+// A worker's output goes to the slot of the input it scans.
+class parallel_scan::slot_sink final : public byte_sink {
+public:
+    explicit slot_sink(parallel_scan& pool) : pool_(pool) {}
+    int write_all(std::span<const char> bytes) override { return pool_.write_from(*place, bytes); }
+
+    slot* place = nullptr;
+
+private:
+    parallel_scan& pool_;
+};
+
+// An input that may make its worker wait (a pipe, a terminal): before each
+// read, what the worker has written of it so far goes out, as far as the
+// run's output when the input's place is at the head.
+class parallel_scan::tied_source final : public byte_source {
+public:
+    tied_source(byte_source& source, parallel_scan& pool, text_output& output, const slot& place)
+        : source_(source), pool_(pool), output_(output), place_(place) {}
+
+    read_result read_some(std::span<char> buffer) override {
+        output_.flush();
+        pool_.flush_at_head(place_);
+        return source_.read_some(buffer);
+    }
+
+private:
+    byte_source& source_;
+    parallel_scan& pool_;
+    text_output& output_;
+    const slot& place_;
+};
+
+// A worker's own output buffer writes through `sink` to its current slot
+// without translating line ends: the run's output does that once.
+struct parallel_scan::worker {
+    explicit worker(parallel_scan& pool)
+        : sink(pool), output(sink, text_mode::posix), format(make_format(pool.chosen_, output)) {}
+
+    slot_sink sink;
+    text_output output;
+    std::unique_ptr<input_format> format;
+    std::thread thread;
+};
+
+parallel_scan::parallel_scan(const settings& chosen, text_output& output, const input_format& format,
+                             unsigned workers, text_mode input_mode)
+    : chosen_(chosen),
+      output_(output),
+      between_(output),
+      keeps_apart_(format.keeps_inputs_apart()),
+      most_workers_(workers),
+      input_mode_(input_mode) {}
+
+parallel_scan::~parallel_scan() {
+    {
+        const std::lock_guard<std::mutex> lock(lock_);
+        ending_ = true;
+        if (!stopped_) {
+            stop(ECANCELED);  // left early: nothing more is written
+        }
+    }
+    for (const std::unique_ptr<worker>& each : workers_) {
+        if (each->thread.joinable()) {
+            each->thread.join();
+        }
+    }
+    for (const job& left : jobs_) {
+        if (left.owned) {
+            close_descriptor(left.descriptor);
+        }
+    }
+}
+
+void parallel_scan::scan(int descriptor, std::string name, bool is_regular, bool owned) {
+    std::unique_lock<std::mutex> lock(lock_);
+    changed_.wait(lock, [this] {
+        return stopped_ || (jobs_.size() < most_workers_ && slots_.size() < slots_per_worker * most_workers_);
+    });
+    if (stopped_) {
+        if (owned) {
+            close_descriptor(descriptor);
+        }
+        throw write_error{write_failure_};
+    }
+    slots_.push_back({.is_input = true, .is_regular = is_regular});
+    jobs_.push_back({.descriptor = descriptor, .name = std::move(name), .owned = owned, .place = &slots_.back()});
+    if (workers_.size() < most_workers_ && idle_ < jobs_.size()) {
+        worker& started = *workers_.emplace_back(std::make_unique<worker>(*this));
+        started.thread = std::thread([this, &started] { work(started); });
+    }
+    work_ready_.notify_one();
+    advance();
+    throw_if_stopped();
+}
+
+void parallel_scan::report(std::string text, int error) {
+    std::unique_lock<std::mutex> lock(lock_);
+    changed_.wait(lock, [this] { return stopped_ || slots_.size() < slots_per_worker * most_workers_; });
+    throw_if_stopped();
+    if (slots_.empty()) {
+        write_to_standard_error(error != 0 ? text + std::strerror(error) + "\n" : text);
+        return;
+    }
+    slots_.push_back({.done = true, .messages = {{std::move(text), error}}});
+}
+
+void parallel_scan::begin_waiting() {
+    const std::lock_guard<std::mutex> lock(lock_);
+    throw_if_stopped();
+    waiting_ = true;
+    try {
+        output_.flush();
+    } catch (const write_error& failure) {
+        stop(failure.error);
+        throw;
+    }
+}
+
+void parallel_scan::end_waiting() {
+    const std::lock_guard<std::mutex> lock(lock_);
+    waiting_ = false;
+}
+
+bool parallel_scan::finish(input_format& format) {
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        changed_.wait(lock, [this] { return stopped_ || slots_.empty(); });
+        ending_ = true;
+        work_ready_.notify_all();
+    }
+    for (const std::unique_ptr<worker>& each : workers_) {
+        each->thread.join();
+    }
+    throw_if_stopped();
+    for (const std::unique_ptr<worker>& each : workers_) {
+        format.add_totals_of(*each->format);
+    }
+    return read_failed_;
+}
+
+void parallel_scan::work(worker& self) {
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+        ++idle_;
+        work_ready_.wait(lock, [this] { return ending_ || stopped_ || !jobs_.empty(); });
+        --idle_;
+        if (stopped_ || jobs_.empty()) {
+            return;
+        }
+        job taken = std::move(jobs_.front());
+        jobs_.pop_front();
+        changed_.notify_all();
+        lock.unlock();
+        run_job(self, taken);
+        lock.lock();
+    }
+}
+
+void parallel_scan::run_job(worker& self, job& taken) {
+    slot& place = *taken.place;
+    self.sink.place = &place;
+    descriptor_source descriptor(taken.descriptor);
+    tied_source tied(descriptor, *this, self.output, place);
+    text_input input(place.is_regular ? static_cast<byte_source&>(descriptor) : tied, input_mode_);
+    int read_error = 0;
+    int write_failure = 0;
+    try {
+        self.format->scan(input, taken.name);
+        self.output.flush();
+        read_error = input.error();
+    } catch (const write_error& failure) {
+        write_failure = failure.error;
+    }
+    if (taken.owned) {
+        close_descriptor(taken.descriptor);
+    }
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (write_failure != 0) {
+        if (!stopped_) {
+            stop(write_failure);  // the format's own (a temporary file read back)
+        }
+        return;
+    }
+    place.done = true;
+    if (read_error != 0) {
+        read_failed_ = true;
+        place.messages.push_back({"ccomments: " + quoted_if_needed(taken.name) + ": ", read_error});
+    }
+    advance();
+}
+
+int parallel_scan::write_from(slot& place, std::span<const char> bytes) {
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+        if (stopped_) {
+            return write_failure_;
+        }
+        // Only the head is started.
+        if (place.started) {
+            try {
+                output_.write(bytes.data(), bytes.size());
+            } catch (const write_error& failure) {
+                stop(failure.error);
+                return failure.error;
+            }
+            return 0;
+        }
+        if (held_ + bytes.size() <= buffer_per_worker * most_workers_) {
+            place.held.append(bytes.data(), bytes.size());
+            held_ += bytes.size();
+            return 0;
+        }
+        changed_.wait(lock);
+    }
+}
+
+void parallel_scan::flush_at_head(const slot& place) {
+    const std::lock_guard<std::mutex> lock(lock_);
+    throw_if_stopped();
+    if (!place.started) {
+        return;
+    }
+    try {
+        output_.flush();
+    } catch (const write_error& failure) {
+        stop(failure.error);
+        throw;
+    }
+}
+
+// Writes out the head while it can: each finished slot's bytes, the line
+// between inputs, its messages; then the bytes held so far of the first
+// unfinished one, which writes on from there itself. Called with the lock
+// held, after anything that may move the head.
+void parallel_scan::advance() {
+    if (stopped_) {
+        return;
+    }
+    try {
+        while (!slots_.empty()) {
+            slot& head = slots_.front();
+            if (!head.started) {
+                if (head.is_input && keeps_apart_) {
+                    between_.start();
+                }
+                output_.write(head.held.data(), head.held.size());
+                held_ -= head.held.size();
+                std::string().swap(head.held);
+                head.started = true;
+            }
+            if (!head.done) {
+                // Its worker may wait on its input: what it gave is out.
+                if (!head.is_regular) {
+                    output_.flush();
+                }
+                break;
+            }
+            if (head.is_input && keeps_apart_) {
+                between_.end();
+            }
+            for (const message& each : head.messages) {
+                write_to_standard_error(each.error != 0 ? each.text + std::strerror(each.error) + "\n" : each.text);
+            }
+            slots_.pop_front();
+        }
+        if (waiting_) {
+            output_.flush();
+        }
+    } catch (const write_error& failure) {
+        stop(failure.error);
+    }
+    changed_.notify_all();
+}
+
+void parallel_scan::stop(int error) {
+    stopped_ = true;
+    write_failure_ = error;
+    changed_.notify_all();
+    work_ready_.notify_all();
+}
+
+void parallel_scan::throw_if_stopped() const {
+    if (stopped_) {
+        throw write_error{write_failure_};
+    }
+}
+
+}  // namespace ccomments

@@ -1,0 +1,135 @@
+#pragma once
+// Inputs scanned on several threads (-j), their outputs and messages written
+// in the order the inputs were handed over, byte for byte as one thread
+// scanning them one after another writes them (POSIX systems).
+//
+// The caller opens each input in order and hands it over; a worker thread
+// scans it with a format of its own into a slot, the input's place in the
+// order. The slot at the head of the order writes into the run's output as
+// its worker produces; the others hold their bytes until they reach the
+// head, together at most `buffer_per_worker` bytes per worker, and a worker
+// whose next bytes do not fit waits until its slot is at the head. So a slow
+// input (a FIFO) holds up only its own place, and memory stays bounded
+// whatever the tree: per worker its format's buffers (a read block, an
+// output buffer, --json's held comment) and its share of the held bytes;
+// per input waiting in the order, its name and messages, for at most
+// `slots_per_worker` inputs per worker.
+//
+// A message about an input (a read that failed), or of the caller (a file
+// that could not be opened), is written to standard error in its place in
+// the same order. A failed write stops the run: nothing more is read or
+// written, and the caller's next call, or finish(), throws the write_error.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_line.hpp"
+#include "formats.hpp"
+#include "text_stream.hpp"
+
+namespace ccomments {
+
+// The processors this process may run on (its affinity mask), at least 1.
+unsigned available_processors();
+
+class parallel_scan {
+public:
+    static constexpr std::size_t buffer_per_worker = std::size_t{1} << 20U;
+    static constexpr std::size_t slots_per_worker = 64;
+
+    // Scans with up to `workers` threads, started as inputs come, each with
+    // a format made from `chosen` over a buffer of its own; writes into
+    // `output`, between the formats' outputs what `format` (the run's own,
+    // which scans nothing here) keeps apart. Inputs are read in `input_mode`.
+    parallel_scan(const settings& chosen, text_output& output, const input_format& format, unsigned workers,
+                  text_mode input_mode);
+    parallel_scan(const parallel_scan&) = delete;
+    parallel_scan& operator=(const parallel_scan&) = delete;
+    // Stops the workers once their inputs are read, and waits for them.
+    ~parallel_scan();
+
+    // Scans the input open on `descriptor` (blocking), shown as `name`, in
+    // the next place; the descriptor is closed after when `owned`. An input
+    // that is no regular file may keep its worker waiting: what it gave is
+    // written out before each read once its place is at the head.
+    void scan(int descriptor, std::string name, bool is_regular, bool owned);
+
+    // `text` on standard error in the next place, followed by the words for
+    // `error` and a line end when `error` is not 0.
+    void report(std::string text, int error = 0);
+
+    // Around a read of the caller's that may wait (a list of names from a
+    // pipe): meanwhile, whatever reaches the output is written out at once.
+    void begin_waiting();
+    void end_waiting();
+
+    // Waits until every input is scanned and written; adds the workers'
+    // totals to `format`. Returns true when a read failed.
+    bool finish(input_format& format);
+
+private:
+    struct message {
+        std::string text;
+        int error;
+    };
+
+    // An input's place in the order, or a message's alone.
+    struct slot {
+        bool is_input = false;
+        bool is_regular = true;
+        bool done = false;     // scanned, or a message
+        bool started = false;  // at the head: its held bytes are out
+        std::string held{};    // its output, until it is at the head
+        std::vector<message> messages{};  // after its output: a failed read, or the caller's
+    };
+
+    struct job {
+        int descriptor;
+        std::string name;
+        bool owned;
+        slot* place;
+    };
+
+    class slot_sink;
+    class tied_source;
+    struct worker;
+
+    void work(worker& self);
+    void run_job(worker& self, job& taken);
+    int write_from(slot& place, std::span<const char> bytes);
+    void flush_at_head(const slot& place);
+    void advance();
+    void stop(int error);
+    void throw_if_stopped() const;
+    void wait_for_room(std::unique_lock<std::mutex>& lock);
+
+    const settings& chosen_;
+    text_output& output_;
+    line_between_inputs between_;
+    bool keeps_apart_;
+    unsigned most_workers_;
+    text_mode input_mode_;
+
+    std::mutex lock_;
+    std::condition_variable work_ready_;  // a job is queued, or the run ends
+    std::condition_variable changed_;     // the head moved, bytes left, a job was taken, or the run stopped
+    std::deque<slot> slots_;  // the places not yet written, the head first
+    std::deque<job> jobs_;    // handed over, not yet taken
+    std::vector<std::unique_ptr<worker>> workers_;
+    unsigned idle_ = 0;
+    std::size_t held_ = 0;  // bytes held in slots_
+    bool waiting_ = false;
+    bool ending_ = false;
+    bool stopped_ = false;
+    int write_failure_ = 0;
+    bool read_failed_ = false;
+};
+
+}  // namespace ccomments

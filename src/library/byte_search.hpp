@@ -110,12 +110,13 @@ constexpr bool is_member(char byte) {
 // Tables for finding a set of bytes below 0x80 with a vector byte shuffle,
 // which looks up each byte's low half in a 16-byte table: the members fall
 // into groups whose low halves differ, and a group's table holds each member
-// at its low half, and 0x80 elsewhere. A byte is in the group exactly when
-// the lookup gives the byte back: another byte with a member's low half gets
-// the member, one with no member's gets 0x80, and a byte from 0x80 up gets 0
-// (the shuffles zero it) or, where a shuffle looks at the low half alone, a
-// byte below 0x80. Each table is written twice, once for each 16-byte half
-// of a 32-byte vector, which a shuffle looks up in apart.
+// at its low half. A byte is in the group exactly when the lookup gives the
+// byte back, so a place with no member holds a byte that none looking it up
+// can be: the complement of its index, whose low half is another. A byte from
+// 0x80 up gets 0 (the shuffles zero it) or, where a shuffle looks at the low
+// half alone (NEON), a member below 0x80 or that complement, never itself.
+// Each table is written twice, once for each 16-byte half of a 32-byte
+// vector, which a shuffle looks up in apart.
 template <char... Members>
 constexpr std::size_t shuffle_group_count = [] {
     std::array<std::size_t, 16> with_low_half{};
@@ -126,16 +127,21 @@ constexpr std::size_t shuffle_group_count = [] {
     return most;
 }();
 
+// What a table holds at `low_half` where it has no member.
+constexpr char no_member_at(std::size_t low_half) { return static_cast<char>(~low_half & 0xFFU); }
+
 template <char... Members>
 constexpr auto shuffle_tables_of = [] {
     std::array<std::array<char, 32>, shuffle_group_count<Members...>> tables{};
     for (auto& table : tables) {
-        table.fill(static_cast<char>(0x80));
+        for (std::size_t i = 0; i != table.size(); ++i) {
+            table[i] = no_member_at(i % 16);
+        }
     }
     for (const char member : {Members...}) {
         const auto low_half = static_cast<unsigned char>(member) & 0x0FU;
         std::size_t group = 0;
-        while (tables[group][low_half] != static_cast<char>(0x80)) {
+        while (tables[group][low_half] != no_member_at(low_half)) {
             ++group;
         }
         tables[group][low_half] = member;
@@ -258,7 +264,7 @@ inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) 
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
 
 // As for AVX2: shuffles for sets of two or more, here of each byte's low
-// half, so that a byte from 0x80 up looks up a byte below it.
+// half, so that a byte from 0x80 up looks up a place of its low half too.
 constexpr std::size_t fewest_looked_up = 2;
 
 template <char... Members>

@@ -65,6 +65,7 @@ inline const std::vector<comment_case>& comment_cases() {
         {"trigraph_swallows_slash", "??// comment\n", "", ""},
         {"trigraph_backslash_in_comment_is_raw", "/*??/*/x*/", "/*??/*/\n", "1:1:block:0:7"},
         {"byte_ff_in_comment", "/*\xff*/"s, "/*\xff*/\n"s, "1:1:block:0:5"},
+        {"byte_80_in_text_and_string", "x\x80/*a*/\"\x80\"/*b*/"s, "/*a*/\n/*b*/\n"s, "1:3:block:2:5 1:11:block:10:5"},
         {"line_comment_in_header_name", "#include <a//b.h>\n", "//b.h>\n", "1:12:line:11:7"},
         {"digit_separator_opens_char_literal", "1'000 /*x*/ '/*y*/", "/*y*/\n", "1:14:block:13:5"},
         {"trigraph_swallows_apostrophe", "??'/*c*/", "/*c*/\n", "1:4:block:3:5"},

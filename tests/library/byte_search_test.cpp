@@ -138,6 +138,29 @@ TEST(FindMember, FindsTheFirstOfSevenMembersWithSharedLowHalves) {
 
 TEST(FindMember, FindsMembersWithTheTopBitSet) { expect_first_member_found<'\x80', '\xff'>(); }
 
+// Every byte value but the members, in each form: none may be found. A lookup
+// must not give back a byte whose low half no member has (0x80, say).
+template <char... Members>
+void expect_no_other_byte_found() {
+    const std::string members{Members...};
+    std::vector<char> others;
+    for (int value = 0; value != 256; ++value) {
+        if (members.find(static_cast<char>(value)) == std::string::npos) {
+            others.push_back(static_cast<char>(value));
+        }
+    }
+    for (const scan_kernel kernel : runnable_scan_kernels()) {
+        EXPECT_EQ(found_at(search_in<Members...>(kernel), others), static_cast<std::ptrdiff_t>(others.size()))
+            << name_of(kernel) << ", members " << ::testing::PrintToString(members);
+    }
+}
+
+TEST(FindMember, FindsNoOtherByteValue) {
+    expect_no_other_byte_found<'"', '\\', '?'>();
+    expect_no_other_byte_found<'"', '\'', '/', '?'>();
+    expect_no_other_byte_found<'/', '\'', '"', '\\', '#', '<', '?'>();
+}
+
 // Line counting against a plain count, at every length up to a few vector
 // steps and every alignment, so that each of its loops and the masked tail
 // meet every boundary.

@@ -817,7 +817,8 @@ peak() {  # the peak RSS of the command, in KiB
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
 }
-echo $(peak "$1" a.c) $(peak "$1" --json a.c))sh");
+echo $(peak "$1" a.c) $(peak "$1" --json a.c))sh",
+                                            "", std::chrono::minutes(5));  // 128 MiB, under an emulator too
     ASSERT_EQ(result.status, 0) << result.err;
     long plain_kib = 0;
     long json_kib = 0;

@@ -81,6 +81,21 @@ std::size_t vim_marker_length(std::string_view text, bool first) {
     if (text.starts_with("vim:")) {
         return 4;
     }
+    // A modeline for some versions of Vim only: "vim600:" (6.0 and later),
+    // "vim<600:", "vim=600:", "vim>600:". Some Vim reads it: it counts.
+    if (text.starts_with("vim")) {
+        std::size_t end = 3;
+        if (end < text.size() && (text[end] == '<' || text[end] == '=' || text[end] == '>')) {
+            ++end;
+        }
+        const std::size_t digits = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        if (end > digits && end < text.size() && text[end] == ':') {
+            return end + 1;
+        }
+    }
     // "Vim:" only before "set", as Vim reads it.
     if (text.starts_with("Vim:") && trimmed(text.substr(4)).starts_with("set")) {
         return 4;

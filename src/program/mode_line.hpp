@@ -20,8 +20,9 @@ inline constexpr std::size_t first_line_limit = 512;
 //    among others);
 //  - or a Vim modeline setting ft or filetype to c, cpp, objc or objcpp:
 //    "vim: ft=cpp", "vi: set filetype=c:", "/* vim: set ts=4 ft=c : */",
-//    its marker (vi:, vim:, "Vim: set", or ex: after other text) at the
-//    line's start or after a space or a tab, as Vim has it.
+//    its marker (vi:, vim:, "Vim: set", a version's vim600: or vim<600:,
+//    or ex: after other text) at the line's start or after a space or a
+//    tab, as Vim has it.
 bool declares_c_or_cpp(std::string_view start);
 
 }  // namespace ccomments

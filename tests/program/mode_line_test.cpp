@@ -42,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         mode_line_case{"// vim: set ft=cpp", false},  // "set" needs its closing ':'
         mode_line_case{"// Vim: ft=cpp", false},      // "Vim:" only before "set"
         mode_line_case{"ex: ft=cpp", false},          // "ex:" not first on the line
+        mode_line_case{"// vim600: set ft=cpp:", true}, mode_line_case{"// vim>703: ft=c", true},
+        mode_line_case{"// vim<8: ft=c", true}, mode_line_case{"// vim=801:ft=c", true},
+        mode_line_case{"// vim<: ft=c", false}, mode_line_case{"// vim6x: ft=c", false},
         mode_line_case{"// avim: ft=cpp", false}, mode_line_case{"// vim: ft=CPP", false},
         // The first line only.
         mode_line_case{"#!/bin/sh\n// -*- C++ -*-\n", false}, mode_line_case{"\n// vim: ft=c", false},

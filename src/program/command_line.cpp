@@ -51,7 +51,6 @@ constexpr std::string_view help_text =
     "                          (not ////, /**/ or /***)\n"
     "      --leading         only the comments before the first code of each input\n"
     "                          (licence headers); --strip blanks only those chosen\n"
-#ifndef _WIN32
     "  -r, --recursive       read the C and C++ files under each directory (with no\n"
     "                          FILE, under the current one): *.c *.h *.cc *.cpp\n"
     "                          *.hpp *.inc *.cu *.m *.mm *.cppm ... (see the manual)\n"
@@ -62,7 +61,6 @@ constexpr std::string_view help_text =
     "      --exclude=GLOB    leave the files whose names match GLOB\n"
     "      --exclude-dir=GLOB  leave the directories whose names match GLOB\n"
     "                          (all three as GNU grep has them, repeatable)\n"
-#endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
     "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
@@ -334,14 +332,6 @@ command_line read_command_line(int argc, char** argv) {
         default: return refuse(complaint_about(argv));
         }
     }
-#ifdef _WIN32
-    if (chosen.recursive) {
-        return refuse("'-r' is not available in this build");
-    }
-    if (!chosen.name_patterns.empty() || !chosen.folder_patterns.empty()) {
-        return refuse("'--include', '--exclude' and '--exclude-dir' are not available in this build");
-    }
-#endif
     if (const auto conflict = conflict_in(chosen)) {
         return refuse(*conflict);
     }

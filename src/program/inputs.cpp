@@ -13,9 +13,11 @@
 #include <string_view>
 
 #include "byte_buffer.hpp"
-#include "filter.hpp"
-#ifndef _WIN32
 #include "file_selection.hpp"
+#include "filter.hpp"
+#ifdef _WIN32
+#include "folder_walk_windows.hpp"
+#else
 #include "folder_walk.hpp"
 #endif
 #include "formats.hpp"
@@ -111,13 +113,8 @@ public:
           input_mode_(chosen.format == output_format::json ? text_mode::posix : native_text_mode),
           output_(output),
           format_(make_format(chosen, output)),
-          output_status_(status_of(standard_output))
-#ifndef _WIN32
-          ,
-          selection_(chosen.name_patterns, chosen.folder_patterns)
-#endif
-    {
-    }
+          output_status_(status_of(standard_output)),
+          selection_(chosen.name_patterns, chosen.folder_patterns) {}
 
     // An operand, or a name from a list: a file, a directory with -r, or "-".
     // It is opened once: a FIFO would not give its bytes to a second open.
@@ -128,13 +125,16 @@ public:
             read_descriptor(standard_input, name, status_of(standard_input));
             return;
         }
-        const int descriptor = open_named(name);
-        if (descriptor < 0) {
+        const int descriptor = open_for_reading(name);
+        // Windows opens no folder for reading: the open says it is one
+        // (EISDIR), and the walk lists it by its name.
+        if (descriptor < 0 && errno != EISDIR) {
+            fail(name, errno);
             return;
         }
-        const file_status status = status_of(descriptor);
-        if (!takes_named(name, status.is_directory)) {
-            close_descriptor(descriptor);
+        const file_status status = descriptor < 0 ? file_status{.is_directory = true} : status_of(descriptor);
+        if (!selection_.takes_named(name, status.is_directory)) {
+            close_if_open(descriptor);
             return;
         }
         if (recursive_ && status.is_directory) {
@@ -142,16 +142,18 @@ public:
             return;
         }
         read_descriptor(descriptor, name, status);
-        close_descriptor(descriptor);
+        close_if_open(descriptor);
     }
 
     // -r with no operand: the current folder, its files named without "./",
     // as grep names them; --exclude-dir does not leave it.
     void take_current_folder() {
-        const int descriptor = open_named(".");
-        if (descriptor >= 0) {
-            walk(descriptor, "");
+        const int descriptor = open_for_reading(".");
+        if (descriptor < 0 && errno != EISDIR) {
+            fail(".", errno);
+            return;
         }
+        walk(descriptor, "");
     }
 
     // Each name of the list in `list_name`, as GNU wc reads --files0-from.
@@ -210,13 +212,10 @@ private:
         report_errno(name, error);
     }
 
-    // The descriptor, or -1 after reporting why not.
-    int open_named(const char* name) {
-        const int descriptor = open_for_reading(name);
-        if (descriptor < 0) {
-            fail(name, errno);
+    static void close_if_open(int descriptor) {
+        if (descriptor >= 0) {
+            close_descriptor(descriptor);
         }
-        return descriptor;
     }
 
     void read_descriptor(int descriptor, std::string_view name, const file_status& status) {
@@ -244,23 +243,11 @@ private:
         }
     }
 
-#ifdef _WIN32
-    void walk(int descriptor, const char* root) {
-        close_descriptor(descriptor);
-        fail(root, EISDIR);
-    }
-
-    static bool takes_named(const char* /*name*/, bool /*is_folder*/) { return true; }
-#else
-    [[nodiscard]] bool takes_named(const char* name, bool is_folder) const {
-        return selection_.takes_named(name, is_folder);
-    }
-
-    // The sources under the folder open on `descriptor`, named `root`, in the
-    // order of their names' bytes, a folder's before its next sibling's;
-    // hidden entries are skipped, and symbolic links inside the tree not
-    // followed. What cannot be listed or read is reported in its place and
-    // the walk goes on.
+    // The sources under the folder open on `descriptor` (-1 on Windows,
+    // where it is listed by its name), named `root`, in the order of their
+    // names' bytes, a folder's before its next sibling's; hidden entries are
+    // skipped, and links inside the tree not followed. What cannot be listed
+    // or read is reported in its place and the walk goes on.
     void walk(int descriptor, const char* root) {
         folder_walk tree(descriptor, root, selection_);
         while (const std::optional<folder_walk::found> found = tree.next()) {
@@ -277,16 +264,13 @@ private:
             close_descriptor(found->descriptor);
         }
     }
-#endif
 
     bool recursive_;
     text_mode input_mode_;
     text_output& output_;
     std::unique_ptr<input_format> format_;
     file_status output_status_;
-#ifndef _WIN32
     file_selection selection_;
-#endif
     bool failed_ = false;
 };
 

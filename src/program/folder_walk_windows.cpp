@@ -188,8 +188,8 @@ std::optional<folder_walk::found> folder_walk::next() {
 int folder_walk::list(folder& listed) {
     WIN32_FIND_DATAW data{};
     const std::wstring pattern = wide_path_ + (wide_path_.ends_with(L'\\') ? L"*" : L"\\*");
-    HANDLE const search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // The root of a drive has no "." or "..": an empty one has nothing.
@@ -238,9 +238,9 @@ int folder_walk::list(folder& listed) {
 // `skipped` when it is not.
 folder_walk::found folder_walk::open_file(const entry& taken, bool& skipped) {
     const DWORD flags = FILE_FLAG_SEQUENTIAL_SCAN | (taken.is_other_reparse_point ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE const file = CreateFileW(wide_path_.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    flags, nullptr);
+    HANDLE file = CreateFileW(wide_path_.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return {.error = errno_of(GetLastError())};
     }

@@ -81,6 +81,43 @@ std::size_t set_byte(std::string_view glob, std::size_t at, bool found, unsigned
     return 1;
 }
 
+// Where "[:name:]" at `at` ends (just after it), the name in lower-case
+// letters; npos when what is there is no class, and its "[" a plain byte of
+// the set.
+std::size_t class_end(std::string_view glob, std::size_t at) {
+    if (glob[at] != '[' || at + 1 >= glob.size() || glob[at + 1] != ':') {
+        return npos;
+    }
+    std::size_t end = at + 2;
+    while (end < glob.size() && glob[end] >= 'a' && glob[end] < 'z') {
+        ++end;
+    }
+    return end + 1 < glob.size() && glob[end] == ':' && glob[end + 1] == ']' ? end + 2 : npos;
+}
+
+// A byte or a range "a-z" of a set at `at`, against `byte`, setting `found`
+// when it matches; returns its length, or npos for a form that leaves the
+// set matching nothing.
+std::size_t match_range(std::string_view glob, std::size_t at, unsigned char byte, bool& found) {
+    unsigned char low = 0;
+    const std::size_t low_length = set_byte(glob, at, found, low);
+    if (low_length == npos) {
+        return npos;
+    }
+    const std::size_t dash = at + low_length;
+    if (dash + 1 < glob.size() && glob[dash] == '-' && glob[dash + 1] != ']') {
+        unsigned char high = 0;
+        const std::size_t high_length = set_byte(glob, dash + 1, found, high);
+        if (high_length == npos) {
+            return npos;
+        }
+        found = found || (low <= byte && byte <= high);
+        return low_length + 1 + high_length;
+    }
+    found = found || byte == low;
+    return low_length;
+}
+
 // The set "[...]" opening at `at`, against `byte`; a set with no "]" to
 // close it is a plain "[".
 element match_set(std::string_view glob, std::size_t at, unsigned char byte) {
@@ -95,49 +132,25 @@ element match_set(std::string_view glob, std::size_t at, unsigned char byte) {
             return {1, byte == '['};  // not closed: a plain "["
         }
         if (glob[next] == ']' && !first) {
-            ++next;
-            break;
+            return {next + 1 - at, found != negated};
         }
-        if (glob[next] == '[' && next + 1 < glob.size() && glob[next + 1] == ':') {
-            // "[:name:]", the name in lower-case letters; anything else
-            // makes the "[" a plain byte of the set.
-            std::size_t end = next + 2;
-            while (end < glob.size() && glob[end] >= 'a' && glob[end] < 'z') {
-                ++end;
-            }
-            if (end + 1 < glob.size() && glob[end] == ':' && glob[end + 1] == ']') {
-                const class_test test = named_class(glob.substr(next + 2, end - next - 2));
-                if (test == nullptr && !found) {
-                    // An unknown class matches nothing, unless the byte
-                    // has matched before it.
-                    return {1, false};
-                }
-                if (test != nullptr && test(byte) != 0) {
-                    found = true;
-                }
-                next = end + 2;
-                continue;
-            }
-        }
-        unsigned char low = 0;
-        const std::size_t low_length = set_byte(glob, next, found, low);
-        if (low_length == npos) {
-            return {1, false};
-        }
-        next += low_length;
-        if (next + 1 < glob.size() && glob[next] == '-' && glob[next + 1] != ']') {
-            unsigned char high = 0;
-            const std::size_t high_length = set_byte(glob, next + 1, found, high);
-            if (high_length == npos) {
+        if (const std::size_t end = class_end(glob, next); end != npos) {
+            const class_test test = named_class(glob.substr(next + 2, end - next - 4));
+            if (test == nullptr && !found) {
+                // An unknown class matches nothing, unless the byte has
+                // matched before it.
                 return {1, false};
             }
-            next += 1 + high_length;
-            found = found || (low <= byte && byte <= high);
-        } else {
-            found = found || byte == low;
+            found = found || (test != nullptr && test(byte) != 0);
+            next = end;
+            continue;
         }
+        const std::size_t length = match_range(glob, next, byte, found);
+        if (length == npos) {
+            return {1, false};
+        }
+        next += length;
     }
-    return {next - at, found != negated};
 }
 
 element match_element(std::string_view glob, std::size_t at, unsigned char byte) {

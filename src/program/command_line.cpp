@@ -53,7 +53,6 @@ constexpr std::string_view help_text =
     "                          (not ////, /**/ or /***)\n"
     "      --leading         only the comments before the first code of each input\n"
     "                          (licence headers); --strip blanks only those chosen\n"
-#ifndef _WIN32
     "  -r, --recursive       read the C and C++ files under each directory (with no\n"
     "                          FILE, under the current one): *.c *.h *.cc *.cpp\n"
     "                          *.hpp *.inc *.cu *.m *.mm *.cppm ... (see the manual)\n"
@@ -64,12 +63,11 @@ constexpr std::string_view help_text =
     "      --exclude=GLOB    leave the files whose names match GLOB\n"
     "      --exclude-dir=GLOB  leave the directories whose names match GLOB\n"
     "                          (all three as GNU grep has them, repeatable)\n"
+#ifndef _WIN32
     "      --no-ignore       take the files git ignores too: without it, -r in a\n"
     "                          git work tree leaves what .gitignore files,\n"
     "                          .git/info/exclude and core.excludesFile ignore,\n"
     "                          as git decides (git is run once per repository)\n"
-#endif
-#ifndef _WIN32
     "  -j, --jobs=N          read and scan N files at once (default: one per\n"
     "                          processor); the output is the same\n"
 #endif
@@ -383,14 +381,6 @@ command_line read_command_line(int argc, char** argv) {
     if (const auto complaint = take_jobs(jobs_text, chosen)) {
         return refuse(*complaint);
     }
-#ifdef _WIN32
-    if (chosen.recursive) {
-        return refuse("'-r' is not available in this build");
-    }
-    if (!chosen.name_patterns.empty() || !chosen.folder_patterns.empty()) {
-        return refuse("'--include', '--exclude' and '--exclude-dir' are not available in this build");
-    }
-#endif
     if (const auto conflict = conflict_in(chosen)) {
         return refuse(*conflict);
     }

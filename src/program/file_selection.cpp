@@ -7,10 +7,16 @@
 // matched whole and from after each of its slashes (grep's unanchored
 // match), so that --exclude='*.c' leaves "src/a.c" and --exclude-dir=src
 // leaves "./src". fnmatch without flags: "*" matches a leading "." and "/".
+// Windows has no fnmatch: glob_match.cpp follows its rules there, and a
+// name given is matched after each "\\" too, as after each "/".
 
 #include "file_selection.hpp"
 
+#ifdef _WIN32
+#include "glob_match.hpp"
+#else
 #include <fnmatch.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -20,17 +26,25 @@ namespace ccomments {
 
 namespace {
 
+#ifdef _WIN32
+bool matches_whole(const char* glob, const char* name) { return glob_matches(glob, name); }
+bool is_separator(char byte) { return byte == '/' || byte == '\\'; }
+#else
+bool matches_whole(const char* glob, const char* name) { return fnmatch(glob, name, 0) == 0; }
+bool is_separator(char byte) { return byte == '/'; }
+#endif
+
 // `glob` matches `name`, or, unless anchored, what follows a slash in it
 // (not a slash itself), as gnulib's exclude_fnmatch tries.
-bool glob_matches(const char* glob, const char* name, bool anchored) {
-    if (fnmatch(glob, name, 0) == 0) {
+bool pattern_matches(const char* glob, const char* name, bool anchored) {
+    if (matches_whole(glob, name)) {
         return true;
     }
     if (anchored) {
         return false;
     }
     for (const char* at = name; *at != '\0'; ++at) {
-        if (*at == '/' && at[1] != '/' && fnmatch(glob, at + 1, 0) == 0) {
+        if (is_separator(*at) && !is_separator(at[1]) && matches_whole(glob, at + 1)) {
             return true;
         }
     }
@@ -57,7 +71,7 @@ file_selection::match file_selection::file_match(const char* name, bool anchored
     // The last pattern that matches decides. Reverse iterators, not
     // std::views::reverse, which clang 14 cannot read in libstdc++ 12.
     const auto last = std::find_if(files_.rbegin(), files_.rend(), [&](const name_pattern& pattern) {
-        return glob_matches(pattern.glob, name, anchored);
+        return pattern_matches(pattern.glob, name, anchored);
     });
     if (last == files_.rend()) {
         return match::none;
@@ -84,13 +98,13 @@ file_selection::verdict file_selection::walked_file(const char* name) const {
 
 bool file_selection::walks_folder(const char* name) const {
     return std::none_of(folders_.begin(), folders_.end(),
-                        [&](const std::string& glob) { return glob_matches(glob.c_str(), name, true); });
+                        [&](const std::string& glob) { return pattern_matches(glob.c_str(), name, true); });
 }
 
 bool file_selection::takes_named(const char* name, bool is_folder) const {
     if (is_folder) {
         return std::none_of(folders_.begin(), folders_.end(),
-                            [&](const std::string& glob) { return glob_matches(glob.c_str(), name, false); });
+                            [&](const std::string& glob) { return pattern_matches(glob.c_str(), name, false); });
     }
     switch (file_match(name, false)) {
     case match::included: return true;

@@ -1,8 +1,8 @@
 #pragma once
-// Which files the program reads (POSIX systems): under a folder -r walks,
+// Which files the program reads: under a folder -r walks,
 // the C and C++ sources by their names and, for a name with no extension, by
 // an editor's mode line on the first line; --include, --exclude and
-// --exclude-dir as GNU grep has them, globs matched with fnmatch, for the
+// --exclude-dir as GNU grep has them, globs matched as fnmatch does, for the
 // files and folders of the walk and for the names given (operands and
 // listed names), which are otherwise read whatever they are called.
 

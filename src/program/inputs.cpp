@@ -15,9 +15,11 @@
 #include <utility>
 
 #include "byte_buffer.hpp"
-#include "filter.hpp"
-#ifndef _WIN32
 #include "file_selection.hpp"
+#include "filter.hpp"
+#ifdef _WIN32
+#include "folder_walk_windows.hpp"
+#else
 #include "folder_walk.hpp"
 #include "git_ignored.hpp"
 #include "parallel_scan.hpp"
@@ -114,10 +116,10 @@ public:
           output_(output),
           format_(make_format(chosen, output)),
           between_(output),
-          output_status_(status_of(standard_output))
+          output_status_(status_of(standard_output)),
+          selection_(chosen.name_patterns, chosen.folder_patterns)
 #ifndef _WIN32
           ,
-          selection_(chosen.name_patterns, chosen.folder_patterns),
           honour_ignores_(!chosen.no_ignore)
 #endif
     {
@@ -139,13 +141,16 @@ public:
             read_descriptor(standard_input, name, status_of(standard_input), false);
             return;
         }
-        const int descriptor = open_named(name);
-        if (descriptor < 0) {
+        const int descriptor = open_for_reading(name);
+        // Windows opens no folder for reading: the open says it is one
+        // (EISDIR), and the walk lists it by its name.
+        if (descriptor < 0 && errno != EISDIR) {
+            fail(name, errno);
             return;
         }
-        const file_status status = status_of(descriptor);
-        if (!takes_named(name, status.is_directory)) {
-            close_descriptor(descriptor);
+        const file_status status = descriptor < 0 ? file_status{.is_directory = true} : status_of(descriptor);
+        if (!selection_.takes_named(name, status.is_directory)) {
+            close_if_open(descriptor);
             return;
         }
         if (recursive_ && status.is_directory) {
@@ -158,10 +163,12 @@ public:
     // -r with no operand: the current folder, its files named without "./",
     // as grep names them; --exclude-dir does not leave it.
     void take_current_folder() {
-        const int descriptor = open_named(".");
-        if (descriptor >= 0) {
-            walk(descriptor, "");
+        const int descriptor = open_for_reading(".");
+        if (descriptor < 0 && errno != EISDIR) {
+            fail(".", errno);
+            return;
         }
+        walk(descriptor, "");
     }
 
     // Each name of the list in `list_name`, as GNU wc reads --files0-from.
@@ -256,13 +263,10 @@ private:
         }
     }
 
-    // The descriptor, or -1 after reporting why not.
-    int open_named(const char* name) {
-        const int descriptor = open_for_reading(name);
-        if (descriptor < 0) {
-            fail(name, errno);
+    static void close_if_open(int descriptor) {
+        if (descriptor >= 0) {
+            close_descriptor(descriptor);
         }
-        return descriptor;
     }
 
     // Scans the input open on `descriptor`, which is closed after when
@@ -279,7 +283,7 @@ private:
                 report(name, also_the_output);
             }
             if (owned) {
-                close_descriptor(descriptor);
+                close_if_open(descriptor);
             }
             return;
         }
@@ -315,25 +319,17 @@ private:
         }
     }
 
+    // The sources under the folder open on `descriptor` (-1 on Windows,
+    // where it is listed by its name), named `root`, in the order of their
+    // names' bytes, a folder's before its next sibling's; hidden entries are
+    // skipped, and links inside the tree not followed. What cannot be listed
+    // or read is reported in its place and the walk goes on.
+    void walk(int descriptor, const char* root) {
 #ifdef _WIN32
-    void walk(int descriptor, const char* root) {
-        close_descriptor(descriptor);
-        fail(root, EISDIR);
-    }
-
-    static bool takes_named(const char* /*name*/, bool /*is_folder*/) { return true; }
+        folder_walk tree(descriptor, root, selection_);
 #else
-    [[nodiscard]] bool takes_named(const char* name, bool is_folder) const {
-        return selection_.takes_named(name, is_folder);
-    }
-
-    // The sources under the folder open on `descriptor`, named `root`, in the
-    // order of their names' bytes, a folder's before its next sibling's;
-    // hidden entries are skipped, and symbolic links inside the tree not
-    // followed. What cannot be listed or read is reported in its place and
-    // the walk goes on.
-    void walk(int descriptor, const char* root) {
         folder_walk tree(descriptor, root, selection_, honour_ignores_ ? &git_ : nullptr);
+#endif
         while (const std::optional<folder_walk::found> found = tree.next()) {
             if (found->complaint != nullptr) {
                 failed_ = true;
@@ -347,7 +343,6 @@ private:
             read_descriptor(found->descriptor, tree.path(), found->status, true);
         }
     }
-#endif
 
     bool recursive_;
     text_mode input_mode_;
@@ -355,8 +350,8 @@ private:
     std::unique_ptr<input_format> format_;
     line_between_inputs between_;
     file_status output_status_;
-#ifndef _WIN32
     file_selection selection_;
+#ifndef _WIN32
     bool honour_ignores_;
     git_ignored git_;
     std::optional<parallel_scan> parallel_;  // with workers: the scans are theirs

@@ -186,7 +186,16 @@ int open_for_reading(const char* name) {
     }
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), size);
-    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+    const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+    // Windows opens no folder for reading, and calls it access denied: say
+    // what it is, as POSIX systems do when a folder is read.
+    if (descriptor < 0 && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            errno = EISDIR;
+        }
+    }
+    return descriptor;
 #else
     return ::open(name, O_RDONLY | O_CLOEXEC);
 #endif

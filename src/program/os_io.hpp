@@ -62,7 +62,7 @@ bool is_output_file(const file_status& input_status, const file_status& output_s
 bool is_standard_output(int input, const file_status& input_status, const file_status& output_status);
 
 // Opens `name` for reading, bytes unchanged; returns the descriptor, or -1
-// with errno set.
+// with errno set: EISDIR for a folder on Windows, which opens none.
 int open_for_reading(const char* name);
 
 void close_descriptor(int descriptor);

@@ -233,7 +233,10 @@ TEST(Jobs, HeldOutputsBoundedBehindABlockedFifo) {
         files.write("b" + std::to_string(file) + ".c", comment);
         names += " b" + std::to_string(file) + ".c";
     }
+    // In the sanitized build, ASan's quarantine would keep every buffer the
+    // workers free: peak memory counts what is held, without it.
     const process_result result = files.run(R"sh(mkfifo f
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 peak() {  # the peak RSS of the command, in KiB
     python3 -c 'import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)

@@ -104,7 +104,8 @@ parallel_scan::~parallel_scan() {
 void parallel_scan::scan(int descriptor, std::string name, bool is_regular, bool owned) {
     std::unique_lock<std::mutex> lock(lock_);
     changed_.wait(lock, [this] {
-        return stopped_ || (jobs_.size() < most_workers_ && slots_.size() < slots_per_worker * most_workers_);
+        return stopped_ || (jobs_.size() < jobs_per_worker * most_workers_ &&
+                            slots_.size() < slots_per_worker * most_workers_);
     });
     if (stopped_) {
         if (owned) {

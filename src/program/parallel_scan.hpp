@@ -13,7 +13,8 @@
 // whatever the tree: per worker its format's buffers (a read block, an
 // output buffer, --json's held comment) and its share of the held bytes;
 // per input waiting in the order, its name and messages, for at most
-// `slots_per_worker` inputs per worker.
+// `slots_per_worker` inputs per worker, of which at most `jobs_per_worker`
+// are open and not yet taken by a worker.
 //
 // A message about an input (a read that failed), or of the caller (a file
 // that could not be opened), is written to standard error in its place in
@@ -43,6 +44,11 @@ class parallel_scan {
 public:
     static constexpr std::size_t buffer_per_worker = std::size_t{1} << 20U;
     static constexpr std::size_t slots_per_worker = 64;
+    // Inputs opened and waiting for a worker: enough that the caller, whose
+    // opens are most of the work on small files, seldom waits on the
+    // workers (8 against 1 took -j2 from 1.1 to 0.92 of -j1's time on
+    // /usr/include), few enough to bound the open descriptors.
+    static constexpr std::size_t jobs_per_worker = 8;
 
     // Scans with up to `workers` threads, started as inputs come, each with
     // a format made from `chosen` over a buffer of its own; writes into

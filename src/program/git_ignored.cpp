@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace ccomments {
@@ -149,7 +150,7 @@ bool outside_work_tree(const git_run& run) {
 }
 
 // Whether the folder open on `folder`, or one above it, holds a .git entry:
-// how a work tree is known when git is not there to say.
+// where git may have something to say, known before starting it.
 bool looks_like_work_tree(int folder) {
     int current = dup(folder);
     struct stat previous {};
@@ -194,11 +195,18 @@ ignored_paths::ignored_paths(std::string_view listing) {
 }
 
 std::optional<ignored_paths> git_ignored::under(int folder, std::vector<std::string>& complaints) {
+    // git is started only where it may have something to say: starting it
+    // costs more than walking a small tree. The environment can point git
+    // at a repository from anywhere.
+    const bool git_pointed_at = std::getenv("GIT_DIR") != nullptr || std::getenv("GIT_WORK_TREE") != nullptr;
+    if (!git_pointed_at && !looks_like_work_tree(folder)) {
+        return std::nullopt;
+    }
     const git_run run = git_missing_ ? git_run{.spawn_error = ENOENT, .status = -1, .out = {}, .err = {}}
                                      : run_git(folder);
     if (run.spawn_error == ENOENT) {
         git_missing_ = true;
-        if (!missing_reported_ && looks_like_work_tree(folder)) {
+        if (!missing_reported_) {
             missing_reported_ = true;
             complaints.emplace_back("git not found: ignore files not honoured");
         }

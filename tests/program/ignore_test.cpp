@@ -254,6 +254,19 @@ TEST(IgnoreFiles, MissingGitReportedOnceInAWorkTree) {
     EXPECT_EQ(outside.status, 0);
 }
 
+// Outside a work tree git is not even started (a git that says where it ran
+// stands in for it); inside one it is.
+TEST(IgnoreFiles, GitStartedOnlyInAWorkTree) {
+    if (program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "needs the POSIX program's walk";
+    }
+    const git_folder tree;
+    tree.write({{"plain/a.c", "// a\n"}, {"repo/.git/HEAD", ""}, {"repo/b.c", "// b\n"}});
+    const process_result result = tree.run(R"(mkdir bin && printf '#!/bin/sh\npwd >> "%s/ran"\necho "fatal: not a git repository" >&2\nexit 128\n' "$PWD" > bin/git &&
+chmod +x bin/git && PATH="$PWD/bin:$PATH" "$1" -rl plain repo && sed "s|^$PWD/||" ran)");
+    EXPECT_EQ(result.out, "plain/a.c\nrepo/b.c\nrepo\n");
+}
+
 // A repository's config may name a command for git to run as it reads the
 // index (core.fsmonitor): the walk never lets it run.
 TEST(IgnoreFiles, RepositoryConfigRunsNoCommand) {

@@ -1,6 +1,7 @@
 """Writes the comments of every C and C++ file under a tree as JSON Lines,
 one file per Dask partition, with the ccomments module and no ccomments
-program: the scan runs in the Dask workers, and so does the writing.
+program: the scan runs in the Dask workers, and so does the writing. The
+files are those the program's -r would read (ccomments.source_files).
 
     from distributed import Client, LocalCluster
     with LocalCluster(n_workers=2) as cluster, Client(cluster):
@@ -20,18 +21,8 @@ import json
 import os
 import sys
 
+import ccomments
 import ccomments.dask
-
-SOURCE_SUFFIXES = (".c", ".h", ".cc", ".cpp", ".cxx", ".hh", ".hpp", ".hxx", ".inc")
-
-
-def source_files(tree: str) -> list[str]:
-    return sorted(
-        os.path.join(folder, name)
-        for folder, _, names in os.walk(tree)
-        for name in names
-        if name.endswith(SOURCE_SUFFIXES)
-    )
 
 
 def json_line(record: dict) -> str:
@@ -46,7 +37,7 @@ def json_line(record: dict) -> str:
 def write_jsonl(tree: str, output: str) -> list[str]:
     """Writes the JSON Lines into the folder output; returns the files written."""
     os.makedirs(output, exist_ok=True)
-    bag = ccomments.dask.comment_bag(source_files(tree))
+    bag = ccomments.dask.comment_bag(list(ccomments.source_files(tree)))
     return bag.map(json_line).to_textfiles(os.path.join(output, "*.jsonl"))
 
 

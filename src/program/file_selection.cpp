@@ -7,19 +7,14 @@
 // matched whole and from after each of its slashes (grep's unanchored
 // match), so that --exclude='*.c' leaves "src/a.c" and --exclude-dir=src
 // leaves "./src". fnmatch without flags: "*" matches a leading "." and "/".
-// Windows has no fnmatch: glob_match.cpp follows its rules there, and a
+// The library's name_matches is fnmatch, or its rules on Windows, where a
 // name given is matched after each "\\" too, as after each "/".
 
 #include "file_selection.hpp"
 
-#ifdef _WIN32
-#include "glob_match.hpp"
-#else
-#include <fnmatch.h>
-#endif
+#include <ccomments/file_names.hpp>
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace ccomments {
@@ -27,24 +22,22 @@ namespace ccomments {
 namespace {
 
 #ifdef _WIN32
-bool matches_whole(const char* glob, const char* name) { return glob_matches(glob, name); }
 bool is_separator(char byte) { return byte == '/' || byte == '\\'; }
 #else
-bool matches_whole(const char* glob, const char* name) { return fnmatch(glob, name, 0) == 0; }
 bool is_separator(char byte) { return byte == '/'; }
 #endif
 
 // `glob` matches `name`, or, unless anchored, what follows a slash in it
 // (not a slash itself), as gnulib's exclude_fnmatch tries.
 bool pattern_matches(const char* glob, const char* name, bool anchored) {
-    if (matches_whole(glob, name)) {
+    if (name_matches(glob, name)) {
         return true;
     }
     if (anchored) {
         return false;
     }
     for (const char* at = name; *at != '\0'; ++at) {
-        if (is_separator(*at) && !is_separator(at[1]) && matches_whole(glob, at + 1)) {
+        if (is_separator(*at) && !is_separator(at[1]) && name_matches(glob, at + 1)) {
             return true;
         }
     }
@@ -52,15 +45,6 @@ bool pattern_matches(const char* glob, const char* name, bool anchored) {
 }
 
 }  // namespace
-
-bool has_source_extension(std::string_view name) {
-    static constexpr std::array<std::string_view, 27> extensions = {
-        ".c",   ".h",   ".cc",  ".cpp", ".cxx", ".c++", ".hh",   ".hpp", ".hxx", ".h++", ".inl", ".ipp", ".tcc", ".inc",
-        ".cu",  ".cuh", ".m",   ".mm",  ".ixx", ".cppm", ".ccm", ".cxxm", ".c++m", ".mpp", ".tpp", ".txx", ".ino"};
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && dot != 0 &&
-           std::find(extensions.begin(), extensions.end(), name.substr(dot)) != extensions.end();
-}
 
 file_selection::file_selection(std::span<const name_pattern> files, std::span<const std::string> folders)
     : files_(files),
@@ -88,7 +72,7 @@ file_selection::verdict file_selection::walked_file(const char* name) const {
     if (any_include_) {
         return files_.front().include ? verdict::leave : verdict::take;
     }
-    if (has_source_extension(name)) {
+    if (is_source_name(name)) {
         return verdict::take;
     }
     // No extension: a mode line may say. (A name starting with "." is

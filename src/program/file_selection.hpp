@@ -43,7 +43,4 @@ private:
     bool any_include_ = false;
 };
 
-// A source's name: a C or C++ extension (.c .h .cc .cpp .inc .cu ...).
-bool has_source_extension(std::string_view name);
-
 }  // namespace ccomments

@@ -28,6 +28,8 @@
 
 #include "folder_walk.hpp"
 
+#include <ccomments/file_names.hpp>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -40,7 +42,6 @@
 #include <string_view>
 #include <utility>
 
-#include "mode_line.hpp"
 
 namespace ccomments {
 

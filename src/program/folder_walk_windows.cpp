@@ -20,6 +20,8 @@
 
 #include "folder_walk_windows.hpp"
 
+#include <ccomments/file_names.hpp>
+
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
@@ -31,7 +33,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "mode_line.hpp"
 
 namespace ccomments {
 

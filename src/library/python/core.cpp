@@ -3,11 +3,13 @@
 // one bytes object per comment (its bytes held once: a view into the input,
 // or the bytes object itself), and each comment becomes a Comment, a
 // structure sequence (a named tuple made in C, the cheapest object Python
-// offers with named fields).
+// offers with named fields). Beside the scanner, the library's choices of
+// which files are source, for ccomments.source_files.
 
 #include <pybind11/pybind11.h>
 
 #include <ccomments/ccomments.hpp>
+#include <ccomments/file_names.hpp>
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -425,6 +427,23 @@ PYBIND11_MODULE(_core, module) {
                "Every comment of data (bytes-like, or str taken as UTF-8), in order, as a list of Comment. "
                "std names a language standard as the program's --std takes it ('c17', 'c++20', ...); "
                "None keeps the classic rules.");
+
+    // Names come as bytes (os.fsencode), as the file system holds them.
+    module.def(
+        "is_source_name", [](const py::bytes& name) { return ccomments::is_source_name(std::string_view(name)); },
+        py::arg("name"), "Whether a file's name (bytes, no folder) has a C or C++ extension, as -r takes it.");
+    module.def(
+        "declares_c_or_cpp", [](const py::bytes& start) { return ccomments::declares_c_or_cpp(std::string_view(start)); },
+        py::arg("start"),
+        "Whether the first line of start (a file's first FIRST_LINE_LIMIT bytes) is an Emacs or Vim mode line "
+        "for C or C++.");
+    module.def(
+        "name_matches",
+        [](const py::bytes& glob, const py::bytes& name) {
+            return ccomments::name_matches(std::string(glob).c_str(), std::string(name).c_str());
+        },
+        py::arg("glob"), py::arg("name"), "Whether name matches glob (both bytes) as C's fnmatch with no flags.");
+    module.attr("FIRST_LINE_LIMIT") = ccomments::first_line_limit;
 
     module.def("count_lines", &count_lines, py::arg("data"), py::kw_only(), py::arg("std") = py::none(),
                "The lines of data, and how many are code, comment and blank, as a tuple of four.");

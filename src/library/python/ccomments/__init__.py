@@ -12,6 +12,12 @@ its opening '/'), line and column (1-based, the column in bytes; None when
 lines=False), length, text (its bytes, as in the input) and closed (False
 when the end of the input cut it off). Scanning releases the GIL, so other
 threads run meanwhile; ccomments.dask spreads many files over a Dask cluster.
+
+source_files(folder) yields the files under a folder that the program's -r
+reads, chosen by the same rules (extensions, mode lines, include, exclude
+and exclude_dir globs, git's ignore files), in the same order:
+
+    >>> comments = [c for path in ccomments.source_files("src") for c in ccomments.scan_file(path)]
 """
 
 from __future__ import annotations
@@ -22,12 +28,14 @@ from typing import BinaryIO, NamedTuple, Union
 
 from . import _core
 from ._core import Comment, Scanner, __version__, find_comments
+from ._walk import source_files
 
 __all__ = [
     "Comment",
     "Scanner",
     "find_comments",
     "scan_file",
+    "source_files",
     "LineCounts",
     "count_lines",
     "count_file_lines",

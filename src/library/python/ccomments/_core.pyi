@@ -46,6 +46,17 @@ def find_comments(data: Buffer | str, *, lines: bool = True, std: str | None = N
 def count_lines(data: Buffer | str, *, std: str | None = None) -> tuple[int, int, int, int]:
     """The lines of data, and how many are code, comment and blank."""
 
+FIRST_LINE_LIMIT: int
+
+def is_source_name(name: bytes) -> bool:
+    """Whether a file's name (bytes, no folder) has a C or C++ extension, as -r takes it."""
+
+def declares_c_or_cpp(start: bytes) -> bool:
+    """Whether the first line of start (a file's first FIRST_LINE_LIMIT bytes) is an Emacs or Vim mode line for C or C++."""
+
+def name_matches(glob: bytes, name: bytes) -> bool:
+    """Whether name matches glob (both bytes) as C's fnmatch with no flags."""
+
 @final
 class LineCounter:
     """Counts the lines of an input fed in chunks."""

@@ -1,7 +1,7 @@
 """The comments of many files as a Dask bag, for trees larger than one machine.
 
     >>> import ccomments.dask
-    >>> bag = ccomments.dask.comment_bag("/usr/include/**/*.h")
+    >>> bag = ccomments.dask.comment_bag("/usr/include/**/*.h")   # or a folder: "/usr/include"
     >>> bag.filter(lambda r: b"TODO" in r["text"]).count().compute()
 
 Each record is a dict: file (the path as given or globbed), kind, offset,
@@ -21,7 +21,7 @@ from typing import Union
 
 import dask.bag
 
-from . import DEFAULT_CHUNK_SIZE, Scanner, scan_file
+from . import DEFAULT_CHUNK_SIZE, Scanner, scan_file, source_files
 
 __all__ = ["comment_bag", "RecordList", "RECORD_FIELDS"]
 
@@ -42,8 +42,9 @@ def comment_bag(
 
     paths is a glob pattern ("**" reaches into subfolders; folders it matches
     are left out), a path (a file that exists is taken as it stands, even
-    when its name holds glob characters such as "[1]"), or the paths
-    themselves. std names a language standard, as for find_comments. A file
+    when its name holds glob characters such as "[1]"; a folder stands for
+    the files ccomments.source_files yields under it, those the program's
+    -r reads), or the paths themselves. std names a language standard, as for find_comments. A file
     that cannot be read makes the computation raise OSError, naming it.
     """
     if isinstance(files_per_partition, bool) or not isinstance(files_per_partition, int):
@@ -64,6 +65,8 @@ def _expand(paths: PathsType) -> list[str]:
         pattern = os.fspath(paths)
         if os.path.isfile(pattern):
             return [pattern]
+        if os.path.isdir(pattern):
+            return list(source_files(pattern))
         return sorted(path for path in glob.glob(pattern, recursive=True) if not os.path.isdir(path))
     if isinstance(paths, bytes):
         raise TypeError("paths must be a str pattern or an iterable of paths, not bytes")

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "program/mode_line.hpp"
+#include <ccomments/file_names.hpp>
 
 namespace ccomments::testing {
 namespace {

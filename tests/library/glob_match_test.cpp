@@ -2,7 +2,7 @@
 // rules, and every short glob over the bytes that matter to it, each given
 // to both where the C library has fnmatch.
 
-#include "program/glob_match.hpp"
+#include "library/glob_match.hpp"
 
 #include <gtest/gtest.h>
 

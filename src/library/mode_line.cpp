@@ -1,6 +1,7 @@
-// Reading an editor's mode line on a file's first line (see mode_line.hpp).
+// Reading an editor's mode line on a file's first line (see
+// include/ccomments/file_names.hpp).
 
-#include "mode_line.hpp"
+#include <ccomments/file_names.hpp>
 
 #include <algorithm>
 #include <array>

@@ -68,7 +68,7 @@ constexpr std::string_view help_text =
     "                          git work tree leaves what .gitignore files,\n"
     "                          .git/info/exclude and core.excludesFile ignore,\n"
     "                          as git decides (git is run once per repository)\n"
-    "  -j, --jobs=N          read and scan N files at once (default: one per\n"
+    "  -j, --jobs=N          read and scan N files at once (default 1; 0: one per\n"
     "                          processor); the output is the same\n"
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
@@ -268,11 +268,10 @@ std::string folder_glob(std::string glob) {
     return glob;
 }
 
-// -j's value: a whole number from 1, in decimal; a number past what
-// unsigned holds counts as its largest.
+// -j's value: a whole number, in decimal, 0 for one job per processor; a
+// number past what unsigned holds counts as its largest.
 std::optional<unsigned> parse_jobs(std::string_view text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos ||
-        text.find_first_not_of('0') == std::string_view::npos) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
     unsigned jobs = 0;

@@ -121,7 +121,7 @@ TEST(Jobs, SameOutputMessagesAndStatusAsOneThreadInEveryFormat) {
             const process_result one = files.run("exec \"$1\" -j1" + command);
             // Not vacuous: the messages are there to keep in their order.
             EXPECT_EQ(one.status, std::string(inputs) == "-r t" ? 0 : 1) << command;
-            for (const char* jobs : {"-j2", "--jobs=3", "-j 7"}) {
+            for (const char* jobs : {"-j2", "--jobs=3", "-j 7", "-j0"}) {
                 const process_result many = files.run("exec \"$1\" " + std::string(jobs) + command);
                 EXPECT_TRUE(many.out == one.out) << jobs << command << ": the output differs, " << many.out.size()
                                                  << " bytes against " << one.out.size();
@@ -259,8 +259,7 @@ struct usage_case {
 
 TEST(Jobs, NumbersOtherThanOneOrMoreRefused) {
     for (const usage_case& test_case :
-         {usage_case{"-j0", "invalid number of jobs: '0'"}, usage_case{"--jobs=00", "invalid number of jobs: '00'"},
-          usage_case{"-j -1", "invalid number of jobs: '-1'"}, usage_case{"--jobs=2x", "invalid number of jobs: '2x'"},
+         {usage_case{"-j -1", "invalid number of jobs: '-1'"}, usage_case{"--jobs=2x", "invalid number of jobs: '2x'"},
           usage_case{"--jobs=", "invalid number of jobs: ''"}, usage_case{"-j", "option requires an argument -- 'j'"},
           usage_case{"--jobs", "option '--jobs' requires an argument"}}) {
         const process_result result = run_shell(std::string("exec \"$1\" /dev/null ") + test_case.arguments, "");

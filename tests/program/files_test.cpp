@@ -24,45 +24,13 @@
 
 #include "comment_cases.hpp"
 #include "process.hpp"
+#include "scratch_folder.hpp"
 #include "program/extract.hpp"
 
 namespace ccomments::testing {
 namespace {
 
 using namespace std::string_literals;
-
-// A folder of files for one test, removed after it.
-class folder {
-public:
-    folder() {
-        std::string name = (std::filesystem::temp_directory_path() / "ccomments-files-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = name;
-    }
-    folder(const folder&) = delete;
-    folder& operator=(const folder&) = delete;
-    ~folder() { std::filesystem::remove_all(path_); }
-
-    // Writes `bytes` to the file at `name`, a path inside the folder.
-    void write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-    // Runs `script` in the folder, "$1" the program, stopped after `limit`.
-    [[nodiscard]] process_result run(const std::string& script, const std::string& input = "",
-                                     std::chrono::milliseconds limit = std::chrono::seconds(30)) const {
-        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, input, limit);
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 using file_list = std::vector<std::pair<std::string, std::string>>;
 
@@ -84,7 +52,7 @@ TEST_P(Files, WriteTheExpectedBytesAndStatus) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's names and messages";
     }
-    const folder files;
+    const scratch_folder files;
     for (const auto& [name, bytes] : GetParam().files) {
         files.write(name, bytes);
     }
@@ -438,7 +406,7 @@ TEST(Selection, TakesWhatGrepTakes) {
     if (run_shell("grep --version | grep -q 'GNU grep'", "").status != 0) {
         GTEST_SKIP() << "no GNU grep here";
     }
-    const folder files;
+    const scratch_folder files;
     for (const char* name : {"src/a.c", "src/b.h", "src/notes.txt", "src/Makefile", "src/sub/c.cpp",
                              "src/sub/d.py", "src/build/e.c", "src/build/deep/f.hpp", "src/bin/g.c", "top.c"}) {
         files.write(name, std::string("// ") + name + "\n");
@@ -486,7 +454,7 @@ TEST(Permissions, UnreadableFileAndFolderReportedAndTheRestRead) {
     if (program_text_mode() != text_mode::posix || geteuid() == 0) {
         GTEST_SKIP() << "needs the POSIX program run by a user other than root";
     }
-    const folder files;
+    const scratch_folder files;
     files.write("src/a.c", "// a\n");
     files.write("src/b.c", "// b\n");
     files.write("src/locked/c.c", "// c\n");
@@ -571,7 +539,7 @@ TEST(DeepTree, TenThousandLevelsAllRead) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's walk";
     }
-    const folder files;
+    const scratch_folder files;
     const chain_remover remover(files.path());
     const std::string expected = make_chain(files.path(), 10000, {0, 1, 100, 2047, 2048, 5000, 9999, 10000});
     for (const char* limit : {"", "ulimit -Sn 64 && ", "ulimit -n 64 && "}) {
@@ -588,7 +556,7 @@ TEST(TreeLoop, BindMountOfAnAncestorWalkedOnce) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's walk";
     }
-    const folder files;
+    const scratch_folder files;
     files.write("top/a.c", "// a\n");
     files.write("top/in/b.c", "// b\n");
     const process_result result = files.run(
@@ -613,7 +581,7 @@ TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's walk";
     }
-    const folder files;
+    const scratch_folder files;
     files.write("outside.c", "// outside\n");
     files.write("outside/o.c", "// outside\n");
     // Sources before the others, so that some time passes between listing
@@ -682,7 +650,7 @@ TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
 // program's plain, -Hn, --json and --strip outputs over them, each with
 // `options`, and checks those against the files (check_formats.py, given
 // `checks`): the JSON parsed back, and the other outputs worked out from it.
-process_result check_formats(const folder& files, const file_list& listed, const std::string& options,
+process_result check_formats(const scratch_folder& files, const file_list& listed, const std::string& options,
                              const std::string& checks) {
     std::string list;
     for (const auto& [name, bytes] : listed) {
@@ -710,7 +678,7 @@ TEST(FileFormats, AgreeWithTheFilesForEveryTableCase) {
         listed.emplace_back(std::string(test_case.name) + ".c", test_case.input);
     }
     listed.emplace_back("\xff\xfe name.c", "x /* \xff */ // \xc3\xa9\r\n\"\\\"\" /* \x01\x1f\x7f \xc2\x9b */");
-    const process_result result = check_formats(folder(), listed, "", "");
+    const process_result result = check_formats(scratch_folder(), listed, "", "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
@@ -740,7 +708,7 @@ TEST(FileFormats, AgreeWithTheFilesOverTheSystemHeaders) {
     if (listed.size() < 10) {
         GTEST_SKIP() << "no system headers here";
     }
-    const folder files;
+    const scratch_folder files;
     for (const auto& [standard, checks] : {std::pair{"", ""}, std::pair{"--std=c17", "--splices --trigraphs"}}) {
         const process_result result = check_formats(files, listed, standard, checks);
         EXPECT_EQ(result.out, "") << standard;
@@ -762,7 +730,7 @@ TEST(FileFormats, AgreeWithTheFilesInEachStandard) {
     }
     listed.emplace_back("long_splices.c",
                         "x \\" + long_spaces + "\n/\\" + long_spaces + "\n* a */ // b ??/" + long_spaces + "\nc\n");
-    const folder files;
+    const scratch_folder files;
     for (const auto& [standard, checks] : {std::pair{"--std=c17", "--splices --trigraphs"},
                                            std::pair{"--std=c++14", "--splices --trigraphs"},
                                            std::pair{"--std=c++20", "--splices"}}) {
@@ -790,7 +758,7 @@ TEST(FileFormats, AgreeWithTheFilesForLongComments) {
     const file_list listed = {{"utf8.c", "x /* " + mixed + " */ y // " + mixed.substr(1) + "\n"},
                               {"ends_not_utf8.c", "/* " + plain + "\xff */ // \xc3\xa9" + plain + "\xc3\xa9\xe2"},
                               {"sequence_cut_off.c", "// " + plain + "\xc3"}};
-    const folder files;
+    const scratch_folder files;
     const process_result result = check_formats(files, listed, "", "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
@@ -808,7 +776,7 @@ TEST(FileMemory, JsonPeaksAsThePlainOutputDoes) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "POSIX resource use";
     }
-    const folder files;
+    const scratch_folder files;
     const process_result result = files.run(R"sh(
 n=67108864
 { printf '/*'; head -c $n /dev/zero | tr '\0' '\1'; printf '*/ //'; head -c $n /dev/zero | tr '\0' '\377'; } > a.c
@@ -833,7 +801,7 @@ TEST(FileKinds, FifoIsReadToItsEnd) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "POSIX FIFOs";
     }
-    const folder files;
+    const scratch_folder files;
     files.write("a.c", "// a\n");
     const process_result result =
         files.run(R"(mkfifo f && { printf '/* f */' > f & } && "$1" -rH f a.c; s=$?; wait; exit $s)");
@@ -847,7 +815,7 @@ TEST(FileLists, OutputFlushedBeforeWaitingForTheNextName) {
     if (program_text_mode() != text_mode::posix) {
         GTEST_SKIP() << "the POSIX program's names";
     }
-    const folder files;
+    const scratch_folder files;
     files.write("a.c", "// a\n");
     const std::string name = (files.path() / "a.c").string() + '\0';
     live_process program(name, live_process::input_mode::blocking, {"--files0-from=-"});

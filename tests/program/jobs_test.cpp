@@ -18,40 +18,12 @@
 #include <vector>
 
 #include "process.hpp"
+#include "scratch_folder.hpp"
 
 namespace ccomments::testing {
 namespace {
 
 using namespace std::string_literals;
-
-// A folder for one test, removed after it.
-class scratch_folder {
-public:
-    scratch_folder() {
-        std::string name = (std::filesystem::temp_directory_path() / "ccomments-jobs-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = name;
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    ~scratch_folder() { std::filesystem::remove_all(path_); }
-
-    void write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    [[nodiscard]] process_result run(const std::string& script,
-                                     std::chrono::milliseconds limit = std::chrono::seconds(60)) const {
-        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, "", limit);
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 bool posix_program() { return program_text_mode() == text_mode::posix; }
 
@@ -171,7 +143,7 @@ exec 4> f2
 printf '// two\n' >&4; exec 4>&-
 printf '// one\n' >&3; exec 3>&-
 wait $!; s=$?; cat out; exit $s)",
-                                             std::chrono::seconds(20));
+                                             "", std::chrono::seconds(20));
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, "f1:// one\na.c:// a\nf2:// two\n");
     EXPECT_EQ(result.status, 0);
@@ -193,7 +165,7 @@ printf '// x\n' >&3
 until grep -q x out; do sleep 0.01; done
 exec 3>&-
 wait $!; s=$?; cat out; exit $s)",
-                                             std::chrono::seconds(20));
+                                             "", std::chrono::seconds(20));
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, "a.c:// a\nf:// x\n");
     EXPECT_EQ(result.status, 0);

@@ -16,37 +16,10 @@
 
 #include "memory_io.hpp"
 #include "process.hpp"
+#include "scratch_folder.hpp"
 
 namespace ccomments::testing {
 namespace {
-
-// A folder of files for one test, removed after it.
-class tree_folder {
-public:
-    tree_folder() {
-        std::string name = (std::filesystem::temp_directory_path() / "ccomments-walk-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = name;
-    }
-    tree_folder(const tree_folder&) = delete;
-    tree_folder& operator=(const tree_folder&) = delete;
-    ~tree_folder() { std::filesystem::remove_all(path_); }
-
-    void write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-
-    [[nodiscard]] process_result run(const std::string& script) const {
-        return run_shell("cd '" + path_.string() + "' || exit 99\n" + script, "");
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 bool windows_program() { return program_text_mode() == text_mode::windows; }
 
@@ -69,7 +42,7 @@ void PrintTo(const walk_case& test_case, std::ostream* out) { *out << test_case.
 class TreeWalk : public ::testing::TestWithParam<walk_case> {};
 
 TEST_P(TreeWalk, TakesTheSameFilesInTheSameOrder) {
-    const tree_folder tree;
+    const scratch_folder tree;
     for (const auto& [name, bytes] : GetParam().files) {
         tree.write(name, bytes);
     }
@@ -147,7 +120,7 @@ TEST(TreeWalk, WindowsNamesAsGiven) {
     if (!windows_program()) {
         GTEST_SKIP() << "the Windows program's names";
     }
-    const tree_folder tree;
+    const scratch_folder tree;
     tree.write("t/s/b.c", "// b\n");
     tree.write("t/a.c", "// a\n");
     const process_result result = tree.run(
@@ -162,7 +135,7 @@ TEST(TreeWalk, WindowsNamesAsGiven) {
 // on, the status then 1. Wine lists a FIFO, which no Windows folder holds,
 // and cannot open it; the POSIX walk leaves it, as it is no regular file.
 TEST(TreeWalk, EntryThatCannotBeOpenedReportedAndTheRestRead) {
-    const tree_folder tree;
+    const scratch_folder tree;
     tree.write("t/a.c", "// a\n");
     tree.write("t/g.c", "// g\n");
     const process_result result = tree.run(R"(mkfifo t/f.c && exec "$1" -rH t)");

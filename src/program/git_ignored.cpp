@@ -204,7 +204,9 @@ std::optional<ignored_paths> git_ignored::under(int folder, std::vector<std::str
     }
     const git_run run = git_missing_ ? git_run{.spawn_error = ENOENT, .status = -1, .out = {}, .err = {}}
                                      : run_git(folder);
-    if (run.spawn_error == ENOENT) {
+    // A shell's "command not found", 127, is what an exec that failed in
+    // the child gives where posix_spawnp cannot report it (under qemu-user).
+    if (run.spawn_error == ENOENT || (run.status == 127 && run.out.empty() && run.err.empty())) {
         git_missing_ = true;
         if (!missing_reported_) {
             missing_reported_ = true;

@@ -190,10 +190,11 @@ TEST(Jobs, OutputWrittenBeforeWaitingForTheNextName) {
 
 // While a FIFO at the head gives nothing, the workers hold the outputs of
 // the inputs after it only up to their bound, and then wait: the peak
-// memory of 40 MiB of comments behind it is that of one file, within a few
-// MiB. (The writer waits a second before it gives the FIFO its end, so that
-// a program without the bound would have read on meanwhile; the check does
-// not depend on how long.)
+// memory of 40 MiB of comments behind it is that of 4 MiB behind it, within
+// a few MiB. Both runs have the same threads, whose own memory (large under
+// an emulator) so cancels out. (The writer waits a second before it gives
+// the FIFO its end, so that a program without the bound would have read on
+// meanwhile; the check does not depend on how long.)
 TEST(Jobs, HeldOutputsBoundedBehindABlockedFifo) {
     if (!posix_program()) {
         GTEST_SKIP() << "POSIX resource use";
@@ -209,19 +210,22 @@ TEST(Jobs, HeldOutputsBoundedBehindABlockedFifo) {
     // workers free: peak memory counts what is held, without it.
     const process_result result = files.run(R"sh(mkfifo f
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
-peak() {  # the peak RSS of the command, in KiB
+program=$1
+behind_fifo() {  # the peak RSS of -j4 over the FIFO and then the files named, in KiB
+    { exec 3> f; sleep 1; exec 3>&-; } &
     python3 -c 'import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$program" -j4 f "$@"
+    wait
 }
-{ exec 3> f; sleep 1; exec 3>&-; } &
-echo $(peak "$1" -j1 b0.c) $(peak "$1" -j4 f)sh" + names + ")");
+echo $(behind_fifo b0.c b1.c b2.c b3.c) $(behind_fifo)sh" + names + ")");
     ASSERT_EQ(result.status, 0) << result.err;
-    long one_kib = 0;
+    long few_kib = 0;
     long many_kib = 0;
-    std::istringstream(result.out) >> one_kib >> many_kib;
-    ASSERT_GT(one_kib, 0) << result.out;
-    EXPECT_LT(many_kib - one_kib, 8 << 10) << "peak RSS: one file " << one_kib << " KiB, -j4 " << many_kib << " KiB";
+    std::istringstream(result.out) >> few_kib >> many_kib;
+    ASSERT_GT(few_kib, 0) << result.out;
+    EXPECT_LT(many_kib - few_kib, 8 << 10) << "peak RSS: 4 MiB behind " << few_kib << " KiB, 40 MiB behind "
+                                           << many_kib << " KiB";
 }
 
 struct usage_case {
@@ -229,7 +233,7 @@ struct usage_case {
     const char* complaint;
 };
 
-TEST(Jobs, NumbersOtherThanOneOrMoreRefused) {
+TEST(Jobs, WhatIsNoNumberRefused) {
     for (const usage_case& test_case :
          {usage_case{"-j -1", "invalid number of jobs: '-1'"}, usage_case{"--jobs=2x", "invalid number of jobs: '2x'"},
           usage_case{"--jobs=", "invalid number of jobs: ''"}, usage_case{"-j", "option requires an argument -- 'j'"},

@@ -4,8 +4,9 @@
 // name not followed if it is a symbolic link, and looked at with fstat once
 // open: what is read is what was opened, whatever the name stands for by
 // then. A source is opened non-blocking, so that a FIFO put in its place
-// after the listing cannot hold the walk, and made blocking again only once
-// fstat has said it is a regular file. Names are joined into paths only for
+// after the listing cannot hold the walk, and given out so once fstat has
+// said it is a regular file, on which the flag seldom matters: its reader
+// clears it if a read says it does, sparing a system call a file. Names are joined into paths only for
 // what is written; no system call is given more than one name, so that depth
 // is bounded by memory, not by PATH_MAX. A file whose first line decides
 // (a name with no extension) is read there with one pread of at most
@@ -299,13 +300,6 @@ folder_walk::opened folder_walk::open_file(int folder, std::size_t parent, const
     if (!S_ISREG(status.st_mode)) {
         ::close(descriptor);
         return {outcome::skipped};
-    }
-    // F_SETFL sets only the flags a descriptor may change, O_NONBLOCK the
-    // one among those it was opened with: 0 clears it, with no F_GETFL.
-    if (fcntl(descriptor, F_SETFL, 0) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        return {outcome::failed, -1, error};
     }
     if (verdict == file_selection::verdict::read_first_line) {
         // pread leaves the offset at the start, where the reader begins.

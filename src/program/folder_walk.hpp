@@ -24,7 +24,8 @@ namespace ccomments {
 
 class folder_walk {
 public:
-    // What the walk found next: a source, open for reading (blocking), which
+    // What the walk found next: a source, open for reading (perhaps with
+    // O_NONBLOCK: read it through descriptor_source's size form), which
     // the caller closes; or an error, the errno value of why the entry at
     // path() could not be opened or listed, and the walk goes on.
     struct found {

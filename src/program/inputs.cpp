@@ -289,7 +289,7 @@ private:
         }
 #ifndef _WIN32
         if (parallel_) {
-            parallel_->scan(descriptor, std::string(name), status.is_regular, owned);
+            parallel_->scan(descriptor, std::string(name), status, owned);
             return;
         }
 #endif
@@ -300,7 +300,8 @@ private:
     }
 
     void scan_here(int descriptor, std::string_view name, const file_status& status) {
-        descriptor_source source(descriptor);
+        descriptor_source source = status.is_regular ? descriptor_source(descriptor, status.size)
+                                                     : descriptor_source(descriptor);
         text_input input(source, input_mode_);
         // What a pipe or a terminal gave is written before the program waits
         // on it; a regular file never makes it wait.

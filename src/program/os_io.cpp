@@ -84,6 +84,9 @@ long long os_write(int descriptor, const char* bytes, std::size_t count) {
 }
 
 int os_close(int descriptor) { return _close(descriptor); }
+
+// Windows descriptors have no O_NONBLOCK.
+bool clear_nonblocking(int /*descriptor*/) { return false; }
 #else
 long long os_read(int descriptor, char* buffer, std::size_t count) { return ::read(descriptor, buffer, count); }
 
@@ -92,6 +95,10 @@ long long os_write(int descriptor, const char* bytes, std::size_t count) {
 }
 
 int os_close(int descriptor) { return ::close(descriptor); }
+
+// F_SETFL sets only the flags a descriptor may change, O_NONBLOCK the one
+// among those a source is opened with: 0 clears it, with no F_GETFL.
+bool clear_nonblocking(int descriptor) { return fcntl(descriptor, F_SETFL, 0) == 0; }
 #endif
 
 constexpr int standard_error = 2;
@@ -99,12 +106,18 @@ constexpr int standard_error = 2;
 }  // namespace
 
 read_result descriptor_source::read_some(std::span<char> buffer) {
+    if (ended_) {
+        return {};
+    }
     for (;;) {
         const long long count = os_read(descriptor_, buffer.data(), buffer.size());
         if (count >= 0) {
-            return {static_cast<std::size_t>(count), 0};
+            const auto taken = static_cast<std::size_t>(count);
+            read_ += taken;
+            ended_ = size_ && taken < buffer.size() && read_ >= *size_;
+            return {taken, 0};
         }
-        if (errno != EINTR) {
+        if (errno != EINTR && !(size_ && errno == EAGAIN && clear_nonblocking(descriptor_))) {
             return {0, errno};
         }
     }

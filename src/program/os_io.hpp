@@ -4,6 +4,7 @@
 // completed, so that only a real failure reaches the caller.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "text_stream.hpp"
@@ -13,10 +14,19 @@ namespace ccomments {
 class descriptor_source final : public byte_source {
 public:
     explicit descriptor_source(int descriptor) : descriptor_(descriptor) {}
+    // A regular file that was `size` bytes long when it was opened, perhaps
+    // with O_NONBLOCK, which is cleared if a read ever says it matters. A
+    // read that comes short once `size` bytes are read ends the input: the
+    // read that would return 0 is not made, which on small files is one
+    // system call in five.
+    descriptor_source(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
     read_result read_some(std::span<char> buffer) override;
 
 private:
     int descriptor_;
+    std::optional<std::uint64_t> size_;
+    std::uint64_t read_ = 0;
+    bool ended_ = false;
 };
 
 class descriptor_sink final : public byte_sink {

@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -79,7 +80,8 @@ parallel_scan::parallel_scan(const settings& chosen, text_output& output, const 
       between_(output),
       keeps_apart_(format.keeps_inputs_apart()),
       most_workers_(workers),
-      input_mode_(input_mode) {}
+      input_mode_(input_mode),
+      caller_(std::make_unique<worker>(*this)) {}
 
 parallel_scan::~parallel_scan() {
     {
@@ -101,32 +103,38 @@ parallel_scan::~parallel_scan() {
     }
 }
 
-void parallel_scan::scan(int descriptor, std::string name, bool is_regular, bool owned) {
+void parallel_scan::scan(int descriptor, std::string name, const file_status& status, bool owned) {
     std::unique_lock<std::mutex> lock(lock_);
-    changed_.wait(lock, [this] {
-        return stopped_ || (jobs_.size() < jobs_per_worker * most_workers_ &&
-                            slots_.size() < slots_per_worker * most_workers_);
-    });
+    wait_for_room(lock, jobs_per_worker);
     if (stopped_) {
         if (owned) {
             close_descriptor(descriptor);
         }
         throw write_error{write_failure_};
     }
-    slots_.push_back({.is_input = true, .is_regular = is_regular});
-    jobs_.push_back({.descriptor = descriptor, .name = std::move(name), .owned = owned, .place = &slots_.back()});
-    if (workers_.size() < most_workers_ && idle_ < jobs_.size()) {
+    slots_.push_back({.is_input = true, .is_regular = status.is_regular});
+    jobs_.push_back({.descriptor = descriptor,
+                     .size = status.size,
+                     .name = std::move(name),
+                     .owned = owned,
+                     .place = &slots_.back()});
+    if (workers_.size() + 1 < most_workers_ && idle_ < jobs_.size()) {
         worker& started = *workers_.emplace_back(std::make_unique<worker>(*this));
         started.thread = std::thread([this, &started] { work(started); });
     }
-    work_ready_.notify_one();
+    // A worker woken for each job would sleep again after it, at the cost
+    // of a context switch each time: it is woken for a few at once, or for
+    // an input that only a worker may take.
+    if (jobs_.size() >= wake_after || !status.is_regular) {
+        work_ready_.notify_one();
+    }
     advance();
     throw_if_stopped();
 }
 
 void parallel_scan::report(std::string text, int error) {
     std::unique_lock<std::mutex> lock(lock_);
-    changed_.wait(lock, [this] { return stopped_ || slots_.size() < slots_per_worker * most_workers_; });
+    wait_for_room(lock, 0);
     throw_if_stopped();
     if (slots_.empty()) {
         write_to_standard_error(error != 0 ? text + std::strerror(error) + "\n" : text);
@@ -136,7 +144,12 @@ void parallel_scan::report(std::string text, int error) {
 }
 
 void parallel_scan::begin_waiting() {
-    const std::lock_guard<std::mutex> lock(lock_);
+    std::unique_lock<std::mutex> lock(lock_);
+    // The inputs queued so far are scanned before the wait, not after it:
+    // here, or by the workers, woken for those that may block.
+    while (run_front_here(lock)) {
+    }
+    work_ready_.notify_all();
     throw_if_stopped();
     waiting_ = true;
     try {
@@ -155,7 +168,12 @@ void parallel_scan::end_waiting() {
 bool parallel_scan::finish(input_format& format) {
     {
         std::unique_lock<std::mutex> lock(lock_);
-        changed_.wait(lock, [this] { return stopped_ || slots_.empty(); });
+        work_ready_.notify_all();
+        while (!stopped_ && !slots_.empty()) {
+            if (!run_front_here(lock)) {
+                changed_.wait(lock);
+            }
+        }
         ending_ = true;
         work_ready_.notify_all();
     }
@@ -163,6 +181,7 @@ bool parallel_scan::finish(input_format& format) {
         each->thread.join();
     }
     throw_if_stopped();
+    format.add_totals_of(*caller_->format);
     for (const std::unique_ptr<worker>& each : workers_) {
         format.add_totals_of(*each->format);
     }
@@ -190,7 +209,8 @@ void parallel_scan::work(worker& self) {
 void parallel_scan::run_job(worker& self, job& taken) {
     slot& place = *taken.place;
     self.sink.place = &place;
-    descriptor_source descriptor(taken.descriptor);
+    descriptor_source descriptor = place.is_regular ? descriptor_source(taken.descriptor, taken.size)
+                                                    : descriptor_source(taken.descriptor);
     tied_source tied(descriptor, *this, self.output, place);
     text_input input(place.is_regular ? static_cast<byte_source&>(descriptor) : tied, input_mode_);
     int read_error = 0;
@@ -236,13 +256,53 @@ int parallel_scan::write_from(slot& place, std::span<const char> bytes) {
             }
             return 0;
         }
-        if (held_ + bytes.size() <= buffer_per_worker * most_workers_) {
-            place.held.append(bytes.data(), bytes.size());
-            held_ += bytes.size();
+        if (hold(place, bytes)) {
             return 0;
         }
         changed_.wait(lock);
     }
+}
+
+// Keeps `bytes` after what `place` holds, in blocks of its own, if they fit
+// in the blocks the workers may hold together; returns whether they did.
+bool parallel_scan::hold(slot& place, std::span<const char> bytes) {
+    const std::size_t room = place.held.empty() ? 0 : held_block::size - place.held.back()->used;
+    const std::size_t blocks = bytes.size() <= room ? 0 : (bytes.size() - room - 1) / held_block::size + 1;
+    if (blocks_held_ + blocks > buffer_per_worker * most_workers_ / held_block::size) {
+        return false;
+    }
+    blocks_held_ += blocks;
+    while (!bytes.empty()) {
+        if (place.held.empty() || place.held.back()->used == held_block::size) {
+            place.held.push_back(spare_block());
+        }
+        held_block& last = *place.held.back();
+        const std::size_t taken = std::min(bytes.size(), held_block::size - last.used);
+        std::memcpy(last.bytes.data() + last.used, bytes.data(), taken);
+        last.used += taken;
+        bytes = bytes.subspan(taken);
+    }
+    return true;
+}
+
+std::unique_ptr<parallel_scan::held_block> parallel_scan::spare_block() {
+    if (spare_blocks_.empty()) {
+        return std::make_unique<held_block>();
+    }
+    std::unique_ptr<held_block> block = std::move(spare_blocks_.back());
+    spare_blocks_.pop_back();
+    block->used = 0;
+    return block;
+}
+
+// Writes out what `head` holds, and keeps its blocks for reuse.
+void parallel_scan::write_held(slot& head) {
+    for (std::unique_ptr<held_block>& block : head.held) {
+        output_.write(block->bytes.data(), block->used);
+        spare_blocks_.push_back(std::move(block));
+    }
+    blocks_held_ -= head.held.size();
+    head.held.clear();
 }
 
 void parallel_scan::flush_at_head(const slot& place) {
@@ -274,10 +334,8 @@ void parallel_scan::advance() {
                 if (head.is_input && keeps_apart_) {
                     between_.start();
                 }
-                output_.write(head.held.data(), head.held.size());
-                held_ -= head.held.size();
-                std::string().swap(head.held);
                 head.started = true;
+                write_held(head);
             }
             if (!head.done) {
                 // Its worker may wait on its input: what it gave is out.
@@ -301,6 +359,39 @@ void parallel_scan::advance() {
         stop(failure.error);
     }
     changed_.notify_all();
+}
+
+// Waits, with the lock held, until the order has room for another place
+// and, when `jobs` is not 0, fewer than `jobs` per worker wait for one. While
+// it waits this thread scans the inputs at the front itself: it would only
+// sleep, and the walk that feeds the queue is, on small files, as much work
+// as the scans. An input that may block is left to the workers, which
+// are woken for it.
+void parallel_scan::wait_for_room(std::unique_lock<std::mutex>& lock, std::size_t jobs) {
+    const auto has_room = [&] {
+        return slots_.size() < slots_per_worker * most_workers_ &&
+               (jobs == 0 || jobs_.size() < jobs * most_workers_);
+    };
+    while (!stopped_ && !has_room()) {
+        if (!run_front_here(lock)) {
+            work_ready_.notify_all();
+            changed_.wait(lock);
+        }
+    }
+}
+
+// Scans the first input waiting for a worker in this thread, if it is a
+// regular file, which never makes a scan wait; returns whether it did.
+bool parallel_scan::run_front_here(std::unique_lock<std::mutex>& lock) {
+    if (jobs_.empty() || !jobs_.front().place->is_regular) {
+        return false;
+    }
+    job taken = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    run_job(*caller_, taken);
+    lock.lock();
+    return true;
 }
 
 void parallel_scan::stop(int error) {

@@ -5,10 +5,17 @@
 //
 // The caller opens each input in order and hands it over; a worker thread
 // scans it with a format of its own into a slot, the input's place in the
-// order. The slot at the head of the order writes into the run's output as
-// its worker produces; the others hold their bytes until they reach the
-// head, together at most `buffer_per_worker` bytes per worker, and a worker
-// whose next bytes do not fit waits until its slot is at the head. So a slow
+// order. The caller is one of the workers: where it would wait for room in
+// the queue, it scans the regular file at its front itself, so -jN runs N-1
+// threads beside it. Workers are woken for a few inputs at once, not one:
+// a thread woken for each small file costs more in context switches than
+// its scan.
+//
+// The slot at the head of the order writes into the run's output as its
+// worker produces; the others hold their bytes until they reach the head, in
+// blocks of 4 KiB that are kept for reuse, together at most
+// `buffer_per_worker` bytes per worker, and a worker whose next bytes do not
+// fit waits until its slot is at the head. So a slow
 // input (a FIFO) holds up only its own place, and memory stays bounded
 // whatever the tree: per worker its format's buffers (a read block, an
 // output buffer, --json's held comment) and its share of the held bytes;
@@ -21,8 +28,10 @@
 // the same order. A failed write stops the run: nothing more is read or
 // written, and the caller's next call, or finish(), throws the write_error.
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -33,6 +42,7 @@
 
 #include "command_line.hpp"
 #include "formats.hpp"
+#include "os_io.hpp"
 #include "text_stream.hpp"
 
 namespace ccomments {
@@ -44,13 +54,14 @@ class parallel_scan {
 public:
     static constexpr std::size_t buffer_per_worker = std::size_t{1} << 20U;
     static constexpr std::size_t slots_per_worker = 64;
-    // Inputs opened and waiting for a worker: enough that the caller, whose
-    // opens are most of the work on small files, seldom waits on the
-    // workers (8 against 1 took -j2 from 1.1 to 0.92 of -j1's time on
-    // /usr/include), few enough to bound the open descriptors.
+    // Inputs opened and waiting for a worker: enough that the workers
+    // seldom find none, few enough to bound the open descriptors.
     static constexpr std::size_t jobs_per_worker = 8;
+    // Inputs queued before a sleeping worker is woken for them.
+    static constexpr std::size_t wake_after = 4;
 
-    // Scans with up to `workers` threads, started as inputs come, each with
+    // Scans on the caller's thread and up to `workers` - 1 others, started as
+    // inputs come, each with
     // a format made from `chosen` over a buffer of its own; writes into
     // `output`, between the formats' outputs what `format` (the run's own,
     // which scans nothing here) keeps apart. Inputs are read in `input_mode`.
@@ -61,11 +72,11 @@ public:
     // Stops the workers once their inputs are read, and waits for them.
     ~parallel_scan();
 
-    // Scans the input open on `descriptor` (blocking), shown as `name`, in
-    // the next place; the descriptor is closed after when `owned`. An input
-    // that is no regular file may keep its worker waiting: what it gave is
-    // written out before each read once its place is at the head.
-    void scan(int descriptor, std::string name, bool is_regular, bool owned);
+    // Scans the input open on `descriptor`, shown as `name`, with `status`,
+    // in the next place; the descriptor is closed after when `owned`. An
+    // input that is no regular file may keep its worker waiting: what it
+    // gave is written out before each read once its place is at the head.
+    void scan(int descriptor, std::string name, const file_status& status, bool owned);
 
     // `text` on standard error in the next place, followed by the words for
     // `error` and a line end when `error` is not 0.
@@ -86,18 +97,29 @@ private:
         int error;
     };
 
+    // Output held until its place reaches the head, in blocks kept for
+    // reuse: fresh memory for each input's output cost a page fault every
+    // 4 KiB, which took more time than the scan of a large file (2,000
+    // faults on 15 MB of comments).
+    struct held_block {
+        static constexpr std::size_t size = 4096;
+        std::size_t used = 0;
+        std::array<char, size> bytes{};
+    };
+
     // An input's place in the order, or a message's alone.
     struct slot {
         bool is_input = false;
         bool is_regular = true;
         bool done = false;     // scanned, or a message
         bool started = false;  // at the head: its held bytes are out
-        std::string held{};    // its output, until it is at the head
+        std::vector<std::unique_ptr<held_block>> held{};  // its output, until it is at the head
         std::vector<message> messages{};  // after its output: a failed read, or the caller's
     };
 
     struct job {
         int descriptor;
+        std::uint64_t size;  // a regular file's
         std::string name;
         bool owned;
         slot* place;
@@ -110,11 +132,15 @@ private:
     void work(worker& self);
     void run_job(worker& self, job& taken);
     int write_from(slot& place, std::span<const char> bytes);
+    bool hold(slot& place, std::span<const char> bytes);
+    std::unique_ptr<held_block> spare_block();
+    void write_held(slot& head);
     void flush_at_head(const slot& place);
     void advance();
     void stop(int error);
     void throw_if_stopped() const;
-    void wait_for_room(std::unique_lock<std::mutex>& lock);
+    void wait_for_room(std::unique_lock<std::mutex>& lock, std::size_t jobs);
+    bool run_front_here(std::unique_lock<std::mutex>& lock);
 
     const settings& chosen_;
     text_output& output_;
@@ -128,9 +154,11 @@ private:
     std::condition_variable changed_;     // the head moved, bytes left, a job was taken, or the run stopped
     std::deque<slot> slots_;  // the places not yet written, the head first
     std::deque<job> jobs_;    // handed over, not yet taken
+    std::unique_ptr<worker> caller_;  // the caller's, when it scans while it waits
     std::vector<std::unique_ptr<worker>> workers_;
     unsigned idle_ = 0;
-    std::size_t held_ = 0;  // bytes held in slots_
+    std::size_t blocks_held_ = 0;  // by slots_
+    std::vector<std::unique_ptr<held_block>> spare_blocks_;
     bool waiting_ = false;
     bool ending_ = false;
     bool stopped_ = false;

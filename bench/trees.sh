@@ -16,7 +16,8 @@
 #   peak RSS over every file against peak RSS over one;
 #   -r in a git work tree (one copy of the headers) with 1,000 lines of
 #   .gitignore spread over its folders, against --no-ignore in the same run.
-#   -j2 against -j1 over /usr/include itself (-r), time and peak RSS.
+#   -j2 against -j1 over /usr/include itself (-r), time and peak RSS, and
+#   over ten files of 4 MB.
 # CCOMMENTS=path/to/ccomments measures that program instead of building the
 # bench preset.
 set -euo pipefail
@@ -52,6 +53,18 @@ command_script() {  # name, then the command line
     printf '#!/bin/sh\n%s\n' "$*" > "$work/$name.sh"
     chmod +x "$work/$name.sh"
 }
+# Runs two of those scripts, alternately, and prints the median time of the
+# first over the second's.
+compare() {  # label, first, second, [target words], [runs]
+    local label=$1 first=$2 second=$3 target=${4:-} times=${5:-$runs}
+    hyperfine -N --style none --warmup 1 --runs "$times" --export-json "$work/$first-$second.json" \
+        -n "$first" "$work/$first.sh" -n "$second" "$work/$second.sh" >/dev/null
+    python3 - "$work/$first-$second.json" "$label" "$target" <<'PY'
+import json, statistics, sys
+t = [statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]]
+print(f"{sys.argv[2]} = {t[0] / t[1]:.2f}  {sys.argv[3]}".rstrip())
+PY
+}
 command_script cat "xargs -0 cat < '$list' > /dev/null"
 command_script wc "wc -l --files0-from='$list' > /dev/null"
 command_script files0 "'$program' --files0-from='$list' > /dev/null"
@@ -80,19 +93,13 @@ echo "== the per-file loop against one run, on the first 1,000 files"
 head -z -n 1000 "$list" > "$work/list1000"
 command_script loop "xargs -0 sh -c 'for f; do \"\$0\" < \"\$f\"; done' '$program' < '$work/list1000' > /dev/null"
 command_script files1000 "'$program' --files0-from='$work/list1000' > /dev/null"
-hyperfine -N --style none --warmup 1 --runs 3 --export-json "$work/loop.json" \
-    -n loop "$work/loop.sh" -n files0 "$work/files1000.sh" >/dev/null
-python3 - "$work/loop.json" <<'PY'
-import json, statistics, sys
-t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
-print(f"per-file loop / --files0-from = {t['loop'] / t['files0']:.1f}")
-PY
+compare "per-file loop / --files0-from" loop files1000 "" 3
 
 echo "== memory: peak RSS"
 first=$(head -z -n 1 "$list" | tr -d '\0')
 one_kib=$(/usr/bin/time -f %M "$program" "$first" 2>&1 >/dev/null)
 for option in "" -Hn --json --strip --count; do
-    all_kib=$(/usr/bin/time -f %M "$program" $option --files0-from="$list" 2>&1 >/dev/null)
+    all_kib=$(/usr/bin/time -f %M "$program" -j1 $option --files0-from="$list" 2>&1 >/dev/null)
     echo "${option:-plain}: $count files ${all_kib} KiB, one file ${one_kib} KiB, difference $((all_kib - one_kib)) KiB (target <= 1024)"
 done
 
@@ -119,23 +126,21 @@ fi
 echo "$(find "$ignore_tree" -name .gitignore -print0 | xargs -0 cat | wc -l) lines in $(find "$ignore_tree" -name .gitignore | wc -l) .gitignore files"
 command_script ignoring "'$program' -r '$ignore_tree' > /dev/null"
 command_script no_ignore "'$program' -r --no-ignore '$ignore_tree' > /dev/null"
-hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/ignore.json" \
-    -n ignoring "$work/ignoring.sh" -n no_ignore "$work/no_ignore.sh" >/dev/null
-python3 - "$work/ignore.json" <<'PY'
-import json, statistics, sys
-t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
-print(f"-r with .gitignore / --no-ignore = {t['ignoring'] / t['no_ignore']:.2f}  (target <= 1.2)")
-PY
+compare "-r with .gitignore / --no-ignore" ignoring no_ignore "(target <= 1.2)"
 echo "== -j2 against -j1: -r /usr/include, time and peak RSS"
 command_script jobs1 "'$program' -j1 -r /usr/include > /dev/null"
 command_script jobs2 "'$program' -j2 -r /usr/include > /dev/null"
-hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/jobs.json" \
-    -n jobs1 "$work/jobs1.sh" -n jobs2 "$work/jobs2.sh" >/dev/null
-python3 - "$work/jobs.json" <<'PY'
-import json, statistics, sys
-t = {r["command"]: statistics.median(r["times"]) for r in json.load(open(sys.argv[1]))["results"]}
-print(f"-j2 / -j1 = {t['jobs2'] / t['jobs1']:.2f}  (target <= 0.75)")
-PY
+compare "-j2 / -j1" jobs2 jobs1 "(target <= 0.75)"
 one_kib=$(/usr/bin/time -f %M "$program" -j1 -r /usr/include 2>&1 >/dev/null)
 two_kib=$(/usr/bin/time -f %M "$program" -j2 -r /usr/include 2>&1 >/dev/null)
 echo "peak RSS: -j1 ${one_kib} KiB, -j2 ${two_kib} KiB, difference $((two_kib - one_kib)) KiB (target <= 2048)"
+
+echo "== -j2 against -j1: ten files of 4 MB, the headers run together"
+big=$work/big
+if [ ! -s "$big/part9.c" ]; then
+    mkdir -p "$big"
+    xargs -0 cat < "$list" | head -c 40000000 | split -b 4000000 -a 1 -d --additional-suffix=.c - "$big/part"
+fi
+command_script big1 "'$program' -j1 '$big'/part*.c > /dev/null"
+command_script big2 "'$program' -j2 '$big'/part*.c > /dev/null"
+compare "-j2 / -j1 on large files" big2 big1

@@ -68,8 +68,8 @@ constexpr std::string_view help_text =
     "                          git work tree leaves what .gitignore files,\n"
     "                          .git/info/exclude and core.excludesFile ignore,\n"
     "                          as git decides (git is run once per repository)\n"
-    "  -j, --jobs=N          read and scan N files at once (default 1; 0: one per\n"
-    "                          processor); the output is the same\n"
+    "  -j, --jobs=N          read and scan N files at once (default, and 0: one\n"
+    "                          per processor); the output is that of -j1\n"
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"

@@ -44,7 +44,7 @@ struct settings {
     bool recursive = false;
     bool no_ignore = false;  // --no-ignore: -r takes what git ignores too
     const char* files0_from = nullptr;
-    unsigned jobs = 1;  // -j: threads that scan inputs; 0 for as many as processors
+    unsigned jobs = 0;  // -j: threads that scan inputs; 0 (the default) for one per processor
     std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
     std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes
     language_standard standard = language_standard::classic;  // --std

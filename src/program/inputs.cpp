@@ -361,9 +361,9 @@ private:
 };
 
 // How many threads scan: one (this one) for a single named input, as there
-// is nothing to do meanwhile; otherwise as many as -j says (1 by default:
-// on 2 cores more do not pay yet), or with -j0 as there are
-// processors, up to most_jobs. The Windows builds scan in this thread.
+// is nothing to do meanwhile; otherwise as many as -j says, or by default
+// and with -j0 as there are processors, up to most_jobs. The Windows builds
+// scan in this thread.
 unsigned workers_for(const settings& chosen) {
 #ifdef _WIN32
     static_cast<void>(chosen);

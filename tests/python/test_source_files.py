@@ -118,6 +118,26 @@ def test_git_decides_in_work_trees(tree: Path, monkeypatch: pytest.MonkeyPatch) 
         assert list(ccomments.source_files(outside)) == [str(outside / "p.c")]
 
 
+def test_git_started_only_in_a_work_tree(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> None:
+    # A stand-in git that leaves a mark wherever it runs.
+    tools = tmp_path / "bin"
+    tools.mkdir()
+    mark = tmp_path / "started"
+    (tools / "git").write_text(f"#!/bin/sh\n: > '{mark}'\n")
+    (tools / "git").chmod(0o755)
+    monkeypatch.setenv("PATH", str(tools))
+    monkeypatch.delenv("GIT_DIR", raising=False)
+    monkeypatch.delenv("GIT_WORK_TREE", raising=False)
+    plain = tmp_path / "plain"
+    plain.mkdir()
+    (plain / "p.c").write_text("// p\n")
+    assert list(ccomments.source_files(plain)) == [str(plain / "p.c")]
+    assert not mark.exists()
+    (plain / ".git").mkdir()
+    assert list(ccomments.source_files(plain)) == [str(plain / "p.c")]
+    assert mark.exists()
+
+
 def test_a_folder_given_to_comment_bag(tree: Path) -> None:
     files = {record["file"] for record in ccomments.dask.comment_bag(tree).compute(scheduler="sync")}
     assert files == {path for path in ccomments.source_files(tree) if any(ccomments.scan_file(path))}

@@ -179,6 +179,11 @@ class _Walk:
         for everything, False when it does not say."""
         if self.git_missing:
             return False
+        # As the program: git is started only in a work tree, which costs
+        # more than the walk of a small folder outside one.
+        pointed_at = "GIT_DIR" in os.environ or "GIT_WORK_TREE" in os.environ
+        if not pointed_at and not _in_work_tree(path):
+            return False
         environment = {key: value for key, value in os.environ.items() if key != "LC_ALL"}
         environment["LC_ALL"] = "C"
         try:
@@ -187,8 +192,7 @@ class _Walk:
             )
         except FileNotFoundError:
             self.git_missing = True
-            if _in_work_tree(path):
-                warnings.warn("git not found: ignore files not honoured", RuntimeWarning, stacklevel=4)
+            warnings.warn("git not found: ignore files not honoured", RuntimeWarning, stacklevel=4)
             return False
         said = run.stderr.decode(errors="replace")
         if run.returncode == 128 and ("not a git repository" in said or "must be run in a work tree" in said):

@@ -122,14 +122,18 @@ void parallel_scan::scan(int descriptor, std::string name, const file_status& st
         worker& started = *workers_.emplace_back(std::make_unique<worker>(*this));
         started.thread = std::thread([this, &started] { work(started); });
     }
-    // A worker woken for each job would sleep again after it, at the cost
-    // of a context switch each time: it is woken for a few at once, or for
-    // an input that only a worker may take.
-    if (jobs_.size() >= wake_after || !status.is_regular) {
-        work_ready_.notify_one();
-    }
     advance();
     throw_if_stopped();
+    // A worker woken for each job would sleep again after it, at the cost
+    // of a context switch each time: it is woken once the queue is full, or
+    // for an input that only a worker may take. And it is woken once the
+    // lock is free, or on a processor shared with this thread it would run
+    // at once only to wait for the lock.
+    const bool wake = jobs_.size() == jobs_per_worker * most_workers_ || !status.is_regular;
+    lock.unlock();
+    if (wake) {
+        work_ready_.notify_one();
+    }
 }
 
 void parallel_scan::report(std::string text, int error) {

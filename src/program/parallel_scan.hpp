@@ -7,9 +7,9 @@
 // scans it with a format of its own into a slot, the input's place in the
 // order. The caller is one of the workers: where it would wait for room in
 // the queue, it scans the regular file at its front itself, so -jN runs N-1
-// threads beside it. Workers are woken for a few inputs at once, not one:
-// a thread woken for each small file costs more in context switches than
-// its scan.
+// threads beside it. A sleeping worker is woken when the queue is full, not
+// for each input: a thread woken for each small file costs more in context
+// switches than its scan.
 //
 // The slot at the head of the order writes into the run's output as its
 // worker produces; the others hold their bytes until they reach the head, in
@@ -57,8 +57,6 @@ public:
     // Inputs opened and waiting for a worker: enough that the workers
     // seldom find none, few enough to bound the open descriptors.
     static constexpr std::size_t jobs_per_worker = 8;
-    // Inputs queued before a sleeping worker is woken for them.
-    static constexpr std::size_t wake_after = 4;
 
     // Scans on the caller's thread and up to `workers` - 1 others, started as
     // inputs come, each with

@@ -73,6 +73,14 @@ constexpr std::string_view help_text =
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
+#ifndef _WIN32
+    "      --apply=EDITS     change comments, never code: EDITS (- for standard\n"
+    "                          input) holds records as --json writes them; each\n"
+    "                          with a new_text (or new_text_base64) replaces the\n"
+    "                          comment it names. A file is written whole, once a\n"
+    "                          scan by the same --std finds its code unchanged,\n"
+    "                          or left as it was; give --json's --std here too\n"
+#endif
     "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
     "                          c++98 c++11 c++14 c++17 c++20 c++23, their aliases\n"
     "                          (c90, c18, c2x, c++03, c++2a, c++2b, ...) and gnu\n"
@@ -99,6 +107,7 @@ constexpr std::string_view help_text =
     "  ccomments --count main.c util.c\n"
 #ifndef _WIN32
     "  git ls-files -z '*.[ch]' | ccomments --json --files0-from=- > comments.jsonl\n"
+    "  ccomments --apply=edited.jsonl\n"
 #endif
     "\n"
     "Exit status: 0 when all input was read and all output written, 1 when a\n"
@@ -126,6 +135,7 @@ enum long_only : int {
     exclude,
     exclude_dir,
     no_ignore,
+    apply,
     help,
     version
 };
@@ -151,6 +161,7 @@ const struct option long_options[] = {
     {"exclude", required_argument, nullptr, exclude},
     {"exclude-dir", required_argument, nullptr, exclude_dir},
     {"no-ignore", no_argument, nullptr, no_ignore},
+    {"apply", required_argument, nullptr, apply},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -259,6 +270,27 @@ std::optional<std::string> conflict_in(const settings& chosen) {
     return std::nullopt;
 }
 
+// --apply with anything but --std, which it takes; or --apply where the
+// program cannot replace files. Nothing when it is not asked.
+std::optional<std::string> apply_conflict(const settings& chosen) {
+    if (chosen.apply_from == nullptr) {
+        return std::nullopt;
+    }
+#ifdef _WIN32
+    return std::string("'--apply' is not supported in this build");
+#else
+    const bool reads_or_writes_more = chosen.jobs != 1 || !chosen.name_patterns.empty() ||
+                                      !chosen.folder_patterns.empty() || chosen.recursive || chosen.no_ignore ||
+                                      chosen.files0_from != nullptr || chosen.format != output_format::comments ||
+                                      chosen.count || chosen.listing != file_listing::none || chosen.selects() ||
+                                      has_positions(chosen);
+    if (reads_or_writes_more) {
+        return std::string("'--apply' takes no other option but '--std'");
+    }
+    return std::nullopt;
+#endif
+}
+
 // An --exclude-dir glob without its trailing slashes, as grep strips them:
 // "build/" is the folder build.
 std::string folder_glob(std::string glob) {
@@ -350,6 +382,7 @@ command_line read_command_line(int argc, char** argv) {
         case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
         case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
         case no_ignore: chosen.no_ignore = true; break;
+        case apply: chosen.apply_from = optarg; break;
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {
@@ -383,10 +416,17 @@ command_line read_command_line(int argc, char** argv) {
     if (const auto conflict = conflict_in(chosen)) {
         return refuse(*conflict);
     }
+    if (const auto conflict = apply_conflict(chosen)) {
+        return refuse(*conflict);
+    }
     if (column_unit_given && !chosen.line_numbers && chosen.format != output_format::json) {
         return refuse("'--column-unit' needs '-n' or '--json', which write columns");
     }
     chosen.operands = std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(static_cast<std::size_t>(std::min(optind, argc)));
+    if (chosen.apply_from != nullptr && !chosen.operands.empty()) {
+        return refuse("extra operand " + quoted(chosen.operands[0]) +
+                      "\n'--apply' edits the files its EDITS name: it takes no file operand");
+    }
     if (chosen.files0_from != nullptr && !chosen.operands.empty()) {
         return refuse("extra operand " + quoted(chosen.operands[0]) +
                       "\nfile operands cannot be combined with --files0-from");

@@ -44,6 +44,7 @@ struct settings {
     bool recursive = false;
     bool no_ignore = false;  // --no-ignore: -r takes what git ignores too
     const char* files0_from = nullptr;
+    const char* apply_from = nullptr;  // --apply: the EDITS to make, "-" for standard input
     unsigned jobs = 1;  // -j: threads that scan inputs; 0 for as many as processors
     std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
     std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes
@@ -58,7 +59,7 @@ struct settings {
     [[nodiscard]] bool is_classic_filter() const {
         return format == output_format::comments && !count && listing == file_listing::none && !doc_only &&
                !leading_only && !line_numbers && !file_names && !recursive && files0_from == nullptr &&
-               standard == language_standard::classic && operands.empty();
+               standard == language_standard::classic && operands.empty() && apply_from == nullptr;
     }
 };
 

@@ -80,6 +80,8 @@ constexpr std::string_view help_text =
     "                          comment it names. A file is written whole, once a\n"
     "                          scan by the same --std finds its code unchanged,\n"
     "                          or left as it was; give --json's --std here too\n"
+    "      --diff            with --apply, write what it would change as a\n"
+    "                          unified diff (patch -p1 takes it); change nothing\n"
 #endif
     "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
     "                          c++98 c++11 c++14 c++17 c++20 c++23, their aliases\n"
@@ -136,6 +138,7 @@ enum long_only : int {
     exclude_dir,
     no_ignore,
     apply,
+    diff,
     help,
     version
 };
@@ -162,6 +165,7 @@ const struct option long_options[] = {
     {"exclude-dir", required_argument, nullptr, exclude_dir},
     {"no-ignore", no_argument, nullptr, no_ignore},
     {"apply", required_argument, nullptr, apply},
+    {"diff", no_argument, nullptr, diff},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -254,10 +258,45 @@ std::optional<std::string> count_conflict(const settings& chosen) {
     return std::nullopt;
 }
 
+// --apply with anything but --std, which it takes; or --apply where the
+// program cannot replace files. Nothing when the settings fit.
+std::optional<std::string> apply_conflict(const settings& chosen) {
+#ifdef _WIN32
+    return std::string("'--apply' is not supported in this build");
+#else
+    const bool reads_or_writes_more = chosen.jobs != 1 || !chosen.name_patterns.empty() ||
+                                      !chosen.folder_patterns.empty() || chosen.recursive || chosen.no_ignore ||
+                                      chosen.files0_from != nullptr || chosen.format != output_format::comments ||
+                                      chosen.count || chosen.listing != file_listing::none || chosen.selects() ||
+                                      has_positions(chosen);
+    if (reads_or_writes_more) {
+        return std::string("'--apply' takes no other option but '--std' and '--diff'");
+    }
+    return std::nullopt;
+#endif
+}
+
+// FILE operands where the names come from elsewhere: --files0-from's list,
+// or --apply's EDITS.
+std::optional<std::string> operand_conflict(const settings& chosen) {
+    if (chosen.operands.empty() || (chosen.files0_from == nullptr && chosen.apply_from == nullptr)) {
+        return std::nullopt;
+    }
+    return "extra operand " + quoted(chosen.operands[0]) +
+           (chosen.apply_from != nullptr ? "\n'--apply' edits the files its EDITS name: it takes no file operand"
+                                         : "\nfile operands cannot be combined with --files0-from");
+}
+
 // The complaint about two outputs asked at once, or about a selection of
 // comments asked of an output that does not select; nothing when the
 // settings fit together.
 std::optional<std::string> conflict_in(const settings& chosen) {
+    if (chosen.apply_from != nullptr) {
+        return apply_conflict(chosen);
+    }
+    if (chosen.diff) {
+        return std::string("'--diff' shows what '--apply' would change: it needs '--apply'");
+    }
     if (chosen.listing != file_listing::none) {
         return listing_conflict(chosen);
     }
@@ -268,27 +307,6 @@ std::optional<std::string> conflict_in(const settings& chosen) {
         return std::string(positions_option(chosen)) + " cannot be combined with " + format_option(chosen);
     }
     return std::nullopt;
-}
-
-// --apply with anything but --std, which it takes; or --apply where the
-// program cannot replace files. Nothing when it is not asked.
-std::optional<std::string> apply_conflict(const settings& chosen) {
-    if (chosen.apply_from == nullptr) {
-        return std::nullopt;
-    }
-#ifdef _WIN32
-    return std::string("'--apply' is not supported in this build");
-#else
-    const bool reads_or_writes_more = chosen.jobs != 1 || !chosen.name_patterns.empty() ||
-                                      !chosen.folder_patterns.empty() || chosen.recursive || chosen.no_ignore ||
-                                      chosen.files0_from != nullptr || chosen.format != output_format::comments ||
-                                      chosen.count || chosen.listing != file_listing::none || chosen.selects() ||
-                                      has_positions(chosen);
-    if (reads_or_writes_more) {
-        return std::string("'--apply' takes no other option but '--std'");
-    }
-    return std::nullopt;
-#endif
 }
 
 // An --exclude-dir glob without its trailing slashes, as grep strips them:
@@ -383,6 +401,7 @@ command_line read_command_line(int argc, char** argv) {
         case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
         case no_ignore: chosen.no_ignore = true; break;
         case apply: chosen.apply_from = optarg; break;
+        case diff: chosen.diff = true; break;
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {
@@ -416,20 +435,12 @@ command_line read_command_line(int argc, char** argv) {
     if (const auto conflict = conflict_in(chosen)) {
         return refuse(*conflict);
     }
-    if (const auto conflict = apply_conflict(chosen)) {
-        return refuse(*conflict);
-    }
     if (column_unit_given && !chosen.line_numbers && chosen.format != output_format::json) {
         return refuse("'--column-unit' needs '-n' or '--json', which write columns");
     }
     chosen.operands = std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(static_cast<std::size_t>(std::min(optind, argc)));
-    if (chosen.apply_from != nullptr && !chosen.operands.empty()) {
-        return refuse("extra operand " + quoted(chosen.operands[0]) +
-                      "\n'--apply' edits the files its EDITS name: it takes no file operand");
-    }
-    if (chosen.files0_from != nullptr && !chosen.operands.empty()) {
-        return refuse("extra operand " + quoted(chosen.operands[0]) +
-                      "\nfile operands cannot be combined with --files0-from");
+    if (const auto conflict = operand_conflict(chosen)) {
+        return refuse(*conflict);
     }
     return {.run = chosen, .status = 0};
 }

@@ -54,6 +54,40 @@ TEST(Apply, RoundTripFromJsonChangesOnlyComments) {
     }
 }
 
+// --diff changes nothing, and its diff, through patch -p1 and through git
+// apply, gives what --apply writes: hunks far apart and near, a change on
+// the last line with and without its line end, a file left empty.
+TEST(Apply, DiffGivesWhatApplyWrites) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    file_list sources = hard_files;
+    sources.emplace_back("far.c", "/* e */\n1\n2\n3\n4\n5\n6\n7\nint e; /* e\ne */ int f;\n1\n2\n3\n4\n5\n6\n// e");
+    sources.emplace_back("near.c", "a /* e */\n1\n2\n3\n4\n5\n6\nb /* e */ c /* e */\n");
+    sources.emplace_back("last.c", "x;\n/* e */");
+    sources.emplace_back("only.c", "/* only e */");
+    std::string names;
+    for (const auto& [name, bytes] : sources) {
+        files.write("old/" + name, bytes);
+        names += " " + name;
+    }
+    const process_result result = files.run(
+        "cp -R old new && cp -R old patched && cp -R old git && cd new &&\n"
+        "\"$1\" --std=c++17 --json" + names + " > ../c.jsonl &&\n"
+        "python3 '" CCOMMENTS_ROUND_TRIP "' edit < ../c.jsonl |\n"
+        "  sed 's/\"new_text\": \"\\/\\* only EEE \\*\\/\"/\"new_text\": \"\"/' > ../e.jsonl &&\n"
+        "\"$1\" --std=c++17 --apply=../e.jsonl --diff > ../d.patch && diff -r ../old . &&\n"
+        "\"$1\" --std=c++17 --apply=../e.jsonl && cd ../patched && patch -s -p1 < ../d.patch && diff -r ../new . &&\n"
+        "cd ../git && git init -q && git apply ../d.patch && rm -rf .git && diff -r ../new . &&\n"
+        "grep -c '^@@' ../d.patch && wc -c < only.c");
+    EXPECT_EQ(result.err, "");
+    // A hunk each for four files, two for far.c, whose first two changes
+    // have seven lines between them, one for near.c, with six.
+    EXPECT_EQ(result.out, "7\n0\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 // A file whose edit is refused, beside one whose edit is made.
 struct refusal_case {
     const char* name;

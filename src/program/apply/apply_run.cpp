@@ -14,6 +14,7 @@
 
 #include "edit_list.hpp"
 #include "file_replacement.hpp"
+#include "unified_diff.hpp"
 #include "program/command_line.hpp"
 #include "program/os_io.hpp"
 #include "program/quote.hpp"
@@ -23,6 +24,7 @@ namespace ccomments {
 namespace {
 
 constexpr int standard_input = 0;
+constexpr int standard_output = 1;
 
 // "ccomments: NAME: COMPLAINT", or, with a line number, "ccomments:
 // NAME:LINE: COMPLAINT".
@@ -52,9 +54,19 @@ std::optional<std::string> read_edits(const char* name) {
     return text;
 }
 
-// Makes the edits of one file; false after a message when it is refused or
-// cannot be written.
-bool edit_file(const file_edits& file, language_standard standard) {
+// Writes `text` to standard output; false after a message when it cannot.
+bool write_diff(std::string_view text) {
+    descriptor_sink output(standard_output);
+    if (const int error = output.write_all(text); error != 0) {
+        write_to_standard_error(std::string("ccomments: write error: ") + std::strerror(error) + "\n");
+        return false;
+    }
+    return true;
+}
+
+// Makes the edits of one file, or with `diff` writes them as a diff; false
+// after a message when the file is refused or cannot be written.
+bool edit_file(const file_edits& file, language_standard standard, bool diff) {
     if (file.name == "-") {
         report(file.name, "standard input cannot be edited in place");
         return false;
@@ -69,6 +81,9 @@ bool edit_file(const file_edits& file, language_standard standard) {
     if (result.refusal) {
         report(file.name, "offset " + std::to_string(result.refusal->offset) + ": " + result.refusal->reason);
         return false;
+    }
+    if (diff) {
+        return write_diff(unified_diff(file.name, old.bytes, result.text, file.edits));
     }
     if (result.text == old.bytes) {
         return true;
@@ -94,7 +109,7 @@ int run_apply(const settings& chosen) {
     }
     bool failed = false;
     for (const file_edits& file : std::get<std::vector<file_edits>>(list)) {
-        if (!edit_file(file, chosen.standard)) {
+        if (!edit_file(file, chosen.standard, chosen.diff)) {
             failed = true;
         }
     }

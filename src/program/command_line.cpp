@@ -262,6 +262,7 @@ std::optional<std::string> count_conflict(const settings& chosen) {
 // program cannot replace files. Nothing when the settings fit.
 std::optional<std::string> apply_conflict(const settings& chosen) {
 #ifdef _WIN32
+    static_cast<void>(chosen);
     return std::string("'--apply' is not supported in this build");
 #else
     const bool reads_or_writes_more = chosen.jobs != 1 || !chosen.name_patterns.empty() ||

@@ -230,6 +230,28 @@ TEST(Apply, TakesJsonRecordsAsWrittenAndBase64) {
     EXPECT_EQ(result.status, 0);
 }
 
+// What --apply cannot be combined with is a usage error, before EDITS is
+// read.
+TEST(Apply, UsageErrors) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const std::string usage = "Usage: ccomments [OPTION]... [FILE]...\nTry 'ccomments --help' for more information.\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"--apply=nope a.c",
+         "ccomments: extra operand 'a.c'\n'--apply' edits the files its EDITS name: it takes no file operand\n"},
+        {"--apply=nope --json", "ccomments: '--apply' takes no other option but '--std' and '--diff'\n"},
+        {"--apply=nope -r", "ccomments: '--apply' takes no other option but '--std' and '--diff'\n"},
+        {"--diff a.c", "ccomments: '--diff' shows what '--apply' would change: it needs '--apply'\n"},
+    };
+    for (const auto& [arguments, complaint] : cases) {
+        const process_result result = run_shell(std::string("exec \"$1\" ") + arguments, "");
+        EXPECT_EQ(result.err, complaint + usage) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_EQ(result.status, 2) << arguments;
+    }
+}
+
 // The new file takes the old one's place: its mode kept, a symbolic link
 // followed and left a link, no temporary file left.
 TEST(Apply, KeepsModeAndLinks) {

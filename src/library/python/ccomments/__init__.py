@@ -18,6 +18,14 @@ reads, chosen by the same rules (extensions, mode lines, include, exclude
 and exclude_dir globs, git's ignore files), in the same order:
 
     >>> comments = [c for path in ccomments.source_files("src") for c in ccomments.scan_file(path)]
+
+apply_edits(data, edits) changes comments and never code: each edit pairs a
+Comment with its new bytes, and the result must scan as the same code with
+the new comments in place, or EditRefused says which edit and why:
+
+    >>> data = b'int x; /* recieve */\n'
+    >>> ccomments.apply_edits(data, [(c, c.text.replace(b'recieve', b'receive')) for c in ccomments.find_comments(data)])
+    b'int x; /* receive */\n'
 """
 
 from __future__ import annotations
@@ -40,6 +48,8 @@ __all__ = [
     "count_lines",
     "count_file_lines",
     "DEFAULT_CHUNK_SIZE",
+    "apply_edits",
+    "EditRefused",
 ]
 
 
@@ -141,3 +151,35 @@ def count_file_lines(path: PathType, *, std: str | None = None, chunk_size: int 
         while count := file.readinto(buffer):
             counter.feed(view[:count])
     return LineCounts(*counter.finish())
+
+
+class EditRefused(ValueError):
+    """An edit apply_edits refuses: offset is that of the comment it names,
+    reason why (the message is "offset N: reason")."""
+
+    def __init__(self, offset: int, reason: str) -> None:
+        super().__init__(f"offset {offset}: {reason}")
+        self.offset = offset
+        self.reason = reason
+
+
+def apply_edits(data, edits, *, std: str | None = None) -> bytes:
+    """data (bytes-like, or str taken as UTF-8) with the comments that edits
+    name changed, as bytes; nothing else changes.
+
+    edits is an iterable of (comment, new_text) pairs: comment a Comment that
+    find_comments gave for data (or anything with its offset, length and
+    text), new_text bytes-like or str (UTF-8), b'' to remove the comment. std
+    must be the one the comments were found with. The edits are made all or
+    none: EditRefused, naming the first edit refused, when a comment is not
+    in data as given, two edits name one comment, or the result would not
+    scan as the same code with the new comments in place (a new text that
+    ends its comment early, or holds a line end in a line comment, or a
+    removal that would join two tokens, as in a/**/b, or two lines).
+    """
+    outcome = _core.apply_edits(
+        data, [(c.offset, c.length, c.text, new_text) for c, new_text in edits], std=std
+    )
+    if isinstance(outcome, tuple):
+        raise EditRefused(*outcome)
+    return outcome

@@ -1,0 +1,53 @@
+"""apply_edits over the C++ library: edits made where the code stays as it
+was, refused with the offset and reason where it would not, under the rules
+given."""
+
+import ccomments
+import pytest
+
+
+def test_translates_every_comment_and_keeps_the_code():
+    data = b'char *s = "/* tea */"; /* tea */ int t; // tea\nint u;\n'
+    comments = ccomments.find_comments(data)
+    result = ccomments.apply_edits(data, [(c, c.text.replace(b"tea", "th\u00e9".encode())) for c in comments])
+    assert result == 'char *s = "/* tea */"; /* th\u00e9 */ int t; // th\u00e9\nint u;\n'.encode()
+    assert [c.text for c in ccomments.find_comments(result)] == [b"/* th\xc3\xa9 */", b"// th\xc3\xa9\n"]
+
+
+def test_str_input_and_new_text():
+    comment = ccomments.find_comments("a; /* x */")[0]
+    assert ccomments.apply_edits("a; /* x */", [(comment, "/* \u00e9 */")]) == "a; /* \u00e9 */".encode()
+
+
+@pytest.mark.parametrize(
+    "data, new_text, offset, reason",
+    [
+        (b"a /* x */ b", b"/* y */ c /* z */", 2, "the replacement would change the code"),
+        (b"a; // x\nb;", b"// y\nc;\n", 3, "the replacement would change the code"),
+        (b"a/**/b", b"", 1, "removing the comment would join the code on either side"),
+        (b"a; // x\nb;", b"", 3, "removing a line comment would join its line to the next"),
+    ],
+)
+def test_refusals_name_the_edit(data, new_text, offset, reason):
+    comment = ccomments.find_comments(data)[0]
+    with pytest.raises(ccomments.EditRefused) as refused:
+        ccomments.apply_edits(data, [(comment, new_text)])
+    assert (refused.value.offset, refused.value.reason) == (offset, reason)
+    assert str(refused.value) == f"offset {offset}: {reason}"
+
+
+def test_a_comment_read_from_other_bytes_is_refused():
+    comment = ccomments.find_comments(b"a /* old */")[0]
+    with pytest.raises(ccomments.EditRefused, match="other bytes"):
+        ccomments.apply_edits(b"a /* new */", [(comment, b"/* x */")])
+
+
+def test_rules_follow_std():
+    data = b"// x\\\ny\nz;\n"
+    spliced = ccomments.find_comments(data, std="c17")[0]
+    assert spliced.text == b"// x\\\ny\n"
+    assert ccomments.apply_edits(data, [(spliced, b"// w\n")], std="c17") == b"// w\nz;\n"
+    with pytest.raises(ccomments.EditRefused, match="bytes long"):
+        ccomments.apply_edits(data, [(spliced, b"// w\n")])
+    with pytest.raises(ValueError, match="unknown standard"):
+        ccomments.apply_edits(data, [], std="c16")

@@ -51,3 +51,37 @@ def test_rules_follow_std():
         ccomments.apply_edits(data, [(spliced, b"// w\n")])
     with pytest.raises(ValueError, match="unknown standard"):
         ccomments.apply_edits(data, [], std="c16")
+
+
+def test_file_edited_in_place_keeps_mode_and_link(tmp_path):
+    (tmp_path / "d").mkdir()
+    source = tmp_path / "d" / "a.c"
+    source.write_bytes(b"int a; /* old */\n")
+    source.chmod(0o751)
+    link = tmp_path / "link.c"
+    link.symlink_to(source)
+    edits = [(c, b"/* new, longer */") for c in ccomments.scan_file(link)]
+    ccomments.apply_file_edits(link, edits)
+    assert source.read_bytes() == b"int a; /* new, longer */\n"
+    assert link.is_symlink() and (source.stat().st_mode & 0o7777) == 0o751
+    assert sorted(p.name for p in (tmp_path / "d").iterdir()) == ["a.c"]
+
+
+def test_refused_file_is_left_as_it_was(tmp_path):
+    source = tmp_path / "a.c"
+    source.write_bytes(b"a/**/b\n")
+    edits = [(c, b"") for c in ccomments.scan_file(source)]
+    with pytest.raises(ccomments.EditRefused, match="join"):
+        ccomments.apply_file_edits(source, edits)
+    assert source.read_bytes() == b"a/**/b\n"
+    assert [p.name for p in tmp_path.iterdir()] == ["a.c"]
+
+
+def test_file_changed_since_its_comments_were_read_is_refused(tmp_path):
+    source = tmp_path / "a.c"
+    source.write_bytes(b"a; /* one */\n")
+    edits = [(c, b"/* two */") for c in ccomments.scan_file(source)]
+    source.write_bytes(b"a; /* eno */\n")
+    with pytest.raises(ccomments.EditRefused, match="other bytes"):
+        ccomments.apply_file_edits(source, edits)
+    assert source.read_bytes() == b"a; /* eno */\n"

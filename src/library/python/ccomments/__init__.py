@@ -31,6 +31,7 @@ the new comments in place, or EditRefused says which edit and why:
 from __future__ import annotations
 
 import os
+import tempfile
 from collections.abc import Iterator
 from typing import BinaryIO, NamedTuple, Union
 
@@ -49,6 +50,7 @@ __all__ = [
     "count_file_lines",
     "DEFAULT_CHUNK_SIZE",
     "apply_edits",
+    "apply_file_edits",
     "EditRefused",
 ]
 
@@ -183,3 +185,47 @@ def apply_edits(data, edits, *, std: str | None = None) -> bytes:
     if isinstance(outcome, tuple):
         raise EditRefused(*outcome)
     return outcome
+
+
+def apply_file_edits(path: PathType, edits, *, std: str | None = None) -> None:
+    """Makes edits, as for apply_edits, to the file at path, whose comments
+    they name (as scan_file gave them), and writes it whole or not at all, as
+    the program's --apply does.
+
+    The new bytes go to a temporary file in the file's directory, flushed to
+    the disk and given the file's mode (and owner, where allowed), then put
+    in its place once the file is seen unchanged since it was read (device,
+    inode, size, modification time); a symbolic link is followed and stays a
+    link. EditRefused, or OSError, leaves the file as it was and no temporary
+    file behind. The file is held in memory while it is edited.
+    """
+    target = os.path.realpath(os.fspath(path))
+    with open(target, "rb") as file:
+        before = os.fstat(file.fileno())
+        data = file.read()
+    new_data = apply_edits(data, edits, std=std)
+    if new_data == data:
+        return
+    folder, name = os.path.split(target)
+    descriptor, temporary = tempfile.mkstemp(prefix=f".{name}.ccomments-", dir=folder)
+    try:
+        with open(descriptor, "wb") as file:
+            file.write(new_data)
+            file.flush()
+            try:
+                os.fchown(file.fileno(), before.st_uid, before.st_gid)
+            except PermissionError:
+                pass  # another user's file becomes this user's, as an editor's save makes it
+            os.fchmod(file.fileno(), before.st_mode & 0o7777)
+            os.fsync(file.fileno())
+        now = os.stat(target)
+        if _identity(now) != _identity(before):
+            raise OSError(f"{target}: the file changed while it was being edited; left as it is")
+        os.replace(temporary, target)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def _identity(status: os.stat_result) -> tuple[int, int, int, int]:
+    return (status.st_dev, status.st_ino, status.st_size, status.st_mtime_ns)

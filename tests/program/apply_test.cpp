@@ -269,6 +269,51 @@ TEST(Apply, KeepsModeAndLinks) {
     EXPECT_EQ(result.status, 0);
 }
 
+// A large file, its every comment edited, with the program killed at
+// moments spread over its run: the file always holds its old bytes or its
+// new ones, never a mixture.
+TEST(Apply, KilledAnyMomentLeavesOldOrNew) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"sh(python3 - "$1" <<'EOF'
+import json, os, random, signal, subprocess, sys, time
+program = sys.argv[1]
+old = b"int a; /* one comment */ int b; // another\n" * 50000
+with open("big.c", "wb") as f:
+    f.write(old)
+records = subprocess.run([program, "--json", "big.c"], check=True, capture_output=True).stdout.splitlines()
+with open("edits.jsonl", "w") as f:
+    for line in records:
+        record = json.loads(line)
+        record["new_text"] = record["text"].replace("o", "0")
+        print(json.dumps(record), file=f)
+start = time.monotonic()
+subprocess.run([program, "--apply=edits.jsonl"], check=True)
+whole = time.monotonic() - start
+new = open("big.c", "rb").read()
+assert new != old and len(new) == len(old)
+random.seed(26)
+for attempt in range(12):
+    with open("big.c", "wb") as f:
+        f.write(old)
+    run = subprocess.Popen([program, "--apply=edits.jsonl"])
+    time.sleep(random.uniform(0, whole * 1.2))
+    run.send_signal(signal.SIGKILL)
+    run.wait()
+    now = open("big.c", "rb").read()
+    if now not in (old, new):
+        sys.exit(f"attempt {attempt}: neither old nor new bytes")
+print("ok")
+EOF
+)sh",
+        "", std::chrono::minutes(3));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "ok\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 // A file that cannot be replaced, in a folder that takes no new file, is
 // named with the reason and left as it was.
 TEST(Apply, ReportsAFileThatCannotBeWritten) {

@@ -2,6 +2,9 @@
 was, refused with the offset and reason where it would not, under the rules
 given."""
 
+import subprocess
+import sys
+
 import ccomments
 import pytest
 
@@ -85,3 +88,32 @@ def test_file_changed_since_its_comments_were_read_is_refused(tmp_path):
     with pytest.raises(ccomments.EditRefused, match="other bytes"):
         ccomments.apply_file_edits(source, edits)
     assert source.read_bytes() == b"a; /* eno */\n"
+
+
+def run_example(program, examples, tmp_path, script, argument, source):
+    """ccomments --json over a.c, through the example, into ccomments
+    --apply: a.c's bytes after."""
+    path = tmp_path / "a.c"
+    path.write_bytes(source)
+    records = subprocess.run([program, "--json", "a.c"], cwd=tmp_path, check=True, capture_output=True).stdout
+    edits = subprocess.run(
+        [sys.executable, str(examples / script), str(argument)], input=records, check=True, capture_output=True
+    ).stdout
+    subprocess.run([program, "--apply=-"], cwd=tmp_path, input=edits, check=True)
+    return path.read_bytes()
+
+
+def test_translation_example_changes_only_comments(program, examples, tmp_path):
+    (tmp_path / "words.tsv").write_text("tea\tth\u00e9\nbread\tpain\n", encoding="utf-8")
+    source = b'char *tea = "tea"; /* tea and bread */ int bread; // tea\n'
+    assert run_example(program, examples, tmp_path, "translate_comments.py", tmp_path / "words.tsv", source) == (
+        'char *tea = "tea"; /* th\u00e9 and pain */ int bread; // th\u00e9\n'.encode()
+    )
+
+
+def test_spelling_example_fixes_only_comments(program, examples, tmp_path):
+    (tmp_path / "dictionary.txt").write_text("recieve->receive\nteh->the\nang->and, anger,\n", encoding="utf-8")
+    source = b'int recieve; /* Recieve teh ang */ char *s = "recieve"; // recieve\n'
+    assert run_example(program, examples, tmp_path, "fix_comment_spelling.py", tmp_path / "dictionary.txt", source) == (
+        b'int recieve; /* Receive the ang */ char *s = "recieve"; // receive\n'
+    )

@@ -30,6 +30,11 @@ std::string reason_of(int error) { return std::strerror(error); }
 }  // namespace
 
 int read_to_end(int descriptor, std::string& bytes) {
+    // A regular file's size is known: one allocation holds it.
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.reserve(bytes.size() + static_cast<std::size_t>(info.st_size));
+    }
     std::array<char, 65536> buffer{};
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());

@@ -258,14 +258,15 @@ std::optional<std::string> count_conflict(const settings& chosen) {
     return std::nullopt;
 }
 
-// --apply with anything but --std, which it takes; or --apply where the
+// --apply with an option that chooses inputs or an output: it takes --std
+// and --diff (and -j, which changes nothing for it). Or --apply where the
 // program cannot replace files. Nothing when the settings fit.
 std::optional<std::string> apply_conflict(const settings& chosen) {
 #ifdef _WIN32
     static_cast<void>(chosen);
     return std::string("'--apply' is not supported in this build");
 #else
-    const bool reads_or_writes_more = chosen.jobs != 1 || !chosen.name_patterns.empty() ||
+    const bool reads_or_writes_more = !chosen.name_patterns.empty() ||
                                       !chosen.folder_patterns.empty() || chosen.recursive || chosen.no_ignore ||
                                       chosen.files0_from != nullptr || chosen.format != output_format::comments ||
                                       chosen.count || chosen.listing != file_listing::none || chosen.selects() ||

@@ -44,14 +44,14 @@ struct settings {
     bool recursive = false;
     bool no_ignore = false;  // --no-ignore: -r takes what git ignores too
     const char* files0_from = nullptr;
-    const char* apply_from = nullptr;  // --apply: the EDITS to make, "-" for standard input
-    bool diff = false;                 // --diff: with --apply, the changes as a diff, nothing written
     unsigned jobs = 1;  // -j: threads that scan inputs; 0 for as many as processors
     std::vector<name_pattern> name_patterns;     // --include and --exclude, in their order
     std::vector<std::string> folder_patterns;   // --exclude-dir, without trailing slashes
     language_standard standard = language_standard::classic;  // --std
     column_unit columns = column_unit::byte;                   // --column-unit, for -n and --json
     std::span<char*> operands;
+    const char* apply_from = nullptr;  // --apply: the EDITS to make, "-" for standard input
+    bool diff = false;                 // --diff: with --apply, the changes as a diff, nothing written
 
     // Only some comments are wanted.
     [[nodiscard]] bool selects() const { return doc_only || leading_only; }

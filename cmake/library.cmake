@@ -1,7 +1,7 @@
 # What `cmake --install` puts in place for programs that use the library
 # (component "library", the Debian package libccomments-dev), in the GNU
 # layout under the install prefix:
-#   include/ccomments/ccomments.hpp, file_names.hpp
+#   include/ccomments/ccomments.hpp, file_names.hpp, apply_edits.hpp
 #   lib/libccomments.a
 #   lib/cmake/ccomments/       find_package(ccomments CONFIG) gives
 #                              ccomments::ccomments; the version file accepts

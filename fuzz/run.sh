@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build/fuzz/fuzz
 status=0
-for target in scanner_fuzzer text_input_fuzzer; do
+for target in scanner_fuzzer text_input_fuzzer apply_edits_fuzzer; do
     corpus=build/fuzz/corpus/$target  # what the fuzzer learns, kept between runs
     mkdir -p "$corpus"
     echo "== $target, $seconds s"

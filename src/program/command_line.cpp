@@ -73,6 +73,16 @@ constexpr std::string_view help_text =
 #endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
+#ifndef _WIN32
+    "      --apply=EDITS     change comments, never code: EDITS (- for standard\n"
+    "                          input) holds records as --json writes them; each\n"
+    "                          with a new_text (or new_text_base64) replaces the\n"
+    "                          comment it names. A file is written whole, once a\n"
+    "                          scan by the same --std finds its code unchanged,\n"
+    "                          or left as it was; give --json's --std here too\n"
+    "      --diff            with --apply, write what it would change as a\n"
+    "                          unified diff (patch -p1 takes it); change nothing\n"
+#endif
     "      --std=STD         lex as a compiler does for STD: c89 c99 c11 c17 c23\n"
     "                          c++98 c++11 c++14 c++17 c++20 c++23, their aliases\n"
     "                          (c90, c18, c2x, c++03, c++2a, c++2b, ...) and gnu\n"
@@ -99,6 +109,7 @@ constexpr std::string_view help_text =
     "  ccomments --count main.c util.c\n"
 #ifndef _WIN32
     "  git ls-files -z '*.[ch]' | ccomments --json --files0-from=- > comments.jsonl\n"
+    "  ccomments --apply=edited.jsonl\n"
 #endif
     "\n"
     "Exit status: 0 when all input was read and all output written, 1 when a\n"
@@ -126,6 +137,8 @@ enum long_only : int {
     exclude,
     exclude_dir,
     no_ignore,
+    apply,
+    diff,
     help,
     version
 };
@@ -151,6 +164,8 @@ const struct option long_options[] = {
     {"exclude", required_argument, nullptr, exclude},
     {"exclude-dir", required_argument, nullptr, exclude_dir},
     {"no-ignore", no_argument, nullptr, no_ignore},
+    {"apply", required_argument, nullptr, apply},
+    {"diff", no_argument, nullptr, diff},
     {"help", no_argument, nullptr, help},
     {"version", no_argument, nullptr, version},
     {nullptr, 0, nullptr, 0},
@@ -243,10 +258,47 @@ std::optional<std::string> count_conflict(const settings& chosen) {
     return std::nullopt;
 }
 
+// --apply with an option that chooses inputs or an output: it takes --std
+// and --diff (and -j, which changes nothing for it). Or --apply where the
+// program cannot replace files. Nothing when the settings fit.
+std::optional<std::string> apply_conflict(const settings& chosen) {
+#ifdef _WIN32
+    static_cast<void>(chosen);
+    return std::string("'--apply' is not supported in this build");
+#else
+    const bool reads_or_writes_more = !chosen.name_patterns.empty() ||
+                                      !chosen.folder_patterns.empty() || chosen.recursive || chosen.no_ignore ||
+                                      chosen.files0_from != nullptr || chosen.format != output_format::comments ||
+                                      chosen.count || chosen.listing != file_listing::none || chosen.selects() ||
+                                      has_positions(chosen);
+    if (reads_or_writes_more) {
+        return std::string("'--apply' takes no other option but '--std' and '--diff'");
+    }
+    return std::nullopt;
+#endif
+}
+
+// FILE operands where the names come from elsewhere: --files0-from's list,
+// or --apply's EDITS.
+std::optional<std::string> operand_conflict(const settings& chosen) {
+    if (chosen.operands.empty() || (chosen.files0_from == nullptr && chosen.apply_from == nullptr)) {
+        return std::nullopt;
+    }
+    return "extra operand " + quoted(chosen.operands[0]) +
+           (chosen.apply_from != nullptr ? "\n'--apply' edits the files its EDITS name: it takes no file operand"
+                                         : "\nfile operands cannot be combined with --files0-from");
+}
+
 // The complaint about two outputs asked at once, or about a selection of
 // comments asked of an output that does not select; nothing when the
 // settings fit together.
 std::optional<std::string> conflict_in(const settings& chosen) {
+    if (chosen.apply_from != nullptr) {
+        return apply_conflict(chosen);
+    }
+    if (chosen.diff) {
+        return std::string("'--diff' shows what '--apply' would change: it needs '--apply'");
+    }
     if (chosen.listing != file_listing::none) {
         return listing_conflict(chosen);
     }
@@ -350,6 +402,8 @@ command_line read_command_line(int argc, char** argv) {
         case exclude: chosen.name_patterns.push_back({.glob = optarg, .include = code == include}); break;
         case exclude_dir: chosen.folder_patterns.push_back(folder_glob(optarg)); break;
         case no_ignore: chosen.no_ignore = true; break;
+        case apply: chosen.apply_from = optarg; break;
+        case diff: chosen.diff = true; break;
         case standard: {
             const auto named = parse_language_standard(optarg);
             if (!named) {
@@ -387,9 +441,8 @@ command_line read_command_line(int argc, char** argv) {
         return refuse("'--column-unit' needs '-n' or '--json', which write columns");
     }
     chosen.operands = std::span<char*>(argv, static_cast<std::size_t>(argc)).subspan(static_cast<std::size_t>(std::min(optind, argc)));
-    if (chosen.files0_from != nullptr && !chosen.operands.empty()) {
-        return refuse("extra operand " + quoted(chosen.operands[0]) +
-                      "\nfile operands cannot be combined with --files0-from");
+    if (const auto conflict = operand_conflict(chosen)) {
+        return refuse(*conflict);
     }
     return {.run = chosen, .status = 0};
 }

@@ -50,6 +50,8 @@ struct settings {
     language_standard standard = language_standard::classic;  // --std
     column_unit columns = column_unit::byte;                   // --column-unit, for -n and --json
     std::span<char*> operands;
+    const char* apply_from = nullptr;  // --apply: the EDITS to make, "-" for standard input
+    bool diff = false;                 // --diff: with --apply, the changes as a diff, nothing written
 
     // Only some comments are wanted.
     [[nodiscard]] bool selects() const { return doc_only || leading_only; }
@@ -58,7 +60,7 @@ struct settings {
     [[nodiscard]] bool is_classic_filter() const {
         return format == output_format::comments && !count && listing == file_listing::none && !doc_only &&
                !leading_only && !line_numbers && !file_names && !recursive && files0_from == nullptr &&
-               standard == language_standard::classic && operands.empty();
+               standard == language_standard::classic && operands.empty() && apply_from == nullptr;
     }
 };
 

@@ -190,6 +190,31 @@ void append_base64(std::string& out, std::string_view bytes) {
     }
 }
 
+std::optional<std::string> decode_base64(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t digit = i < text.size() - padding ? base64_digits.find(text[i]) : 0;
+        if (digit == std::string_view::npos) {
+            return std::nullopt;
+        }
+        group = (group << 6U) | static_cast<std::uint32_t>(digit);
+        if (i % 4 == 3) {
+            bytes += static_cast<char>(group >> 16U);
+            bytes += static_cast<char>((group >> 8U) & 0xFFU);
+            bytes += static_cast<char>(group & 0xFFU);
+            group = 0;
+        }
+    }
+    bytes.resize(bytes.size() - padding);
+    return bytes;
+}
+
 void append_base64_string(std::string& out, std::string_view bytes) {
     out += '"';
     append_base64(out, bytes);

@@ -1,12 +1,14 @@
 #pragma once
 // The byte encodings the program's messages and JSON output need: telling
-// valid UTF-8, JSON string escapes, and base64 for bytes that are not text.
+// valid UTF-8, JSON string escapes, and base64 for bytes that are not text (written in
+// --json, read back in --apply's edits).
 // The program stays one static binary on every platform, the Windows
 // cross-builds included, so these few functions are its own rather than a
 // library's; the tests check what they write with Python's json and base64.
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,10 @@ bool append_json_string(std::string& out, std::string_view text);
 
 // Appends `bytes` in base64 (RFC 4648, with padding) between double quotes.
 void append_base64_string(std::string& out, std::string_view bytes);
+
+// The bytes that `text`, base64 (RFC 4648: its alphabet, with padding, no
+// line breaks), stands for; nothing when it is not such base64.
+std::optional<std::string> decode_base64(std::string_view text);
 
 // The two above in parts, for a text too long to hold: the inside of a JSON
 // string for `text`, known to be valid UTF-8 as a whole (a part may begin or

@@ -87,5 +87,19 @@ TEST(Base64InParts, AgreesWithTheWhole) {
     }
 }
 
+// Base64 read back gives the bytes written, whatever their count modulo 3;
+// anything but padded RFC 4648 base64 is no base64.
+TEST(Base64Decoding, ReadsBackWhatIsWrittenAndNothingElse) {
+    const std::string bytes = "\xff\x00\x01 any bytes \xfe"s;
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        std::string written;
+        append_base64(written, std::string_view(bytes).substr(0, size));
+        EXPECT_EQ(decode_base64(written), bytes.substr(0, size)) << written;
+    }
+    for (const char* invalid : {"QQ", "QQ=", "Q===", "QQ=A", "QQ==QQ==", "QUJD\n", "QU*D", "QUJD "}) {
+        EXPECT_EQ(decode_base64(invalid), std::nullopt) << invalid;
+    }
+}
+
 }  // namespace
 }  // namespace ccomments::testing

@@ -4,10 +4,12 @@
 // or the bytes object itself), and each comment becomes a Comment, a
 // structure sequence (a named tuple made in C, the cheapest object Python
 // offers with named fields). Beside the scanner, the library's choices of
-// which files are source, for ccomments.source_files.
+// which files are source, for ccomments.source_files, and its edits to
+// comments, for ccomments.apply_edits.
 
 #include <pybind11/pybind11.h>
 
+#include <ccomments/apply_edits.hpp>
 #include <ccomments/ccomments.hpp>
 #include <ccomments/file_names.hpp>
 #include <algorithm>
@@ -405,6 +407,34 @@ py::tuple count_lines(const py::object& data, const py::object& standard) {
     return as_tuple(counts);
 }
 
+// data with its edits, each (offset, length, text, new_text), made as the
+// library makes them: the new bytes, or (offset, reason) of the edit refused,
+// for the package to raise.
+py::object apply_edits(const py::object& data, const py::iterable& edits, const py::object& standard) {
+    const input_bytes input(data, "apply_edits");
+    const ccomments::language_standard rules = options_for(false, standard).standard;
+    std::vector<ccomments::comment_edit> list;
+    for (const py::handle each : edits) {
+        const auto edit = each.cast<py::tuple>();
+        if (edit.size() != 4) {
+            throw py::value_error("an edit is (offset, length, text, new_text)");
+        }
+        list.push_back({.offset = edit[0].cast<std::uint64_t>(),
+                        .length = edit[1].cast<std::uint64_t>(),
+                        .old_text = std::string(input_bytes(edit[2], "apply_edits").view()),
+                        .new_text = std::string(input_bytes(edit[3], "apply_edits").view())});
+    }
+    ccomments::edit_result result;
+    {
+        const py::gil_scoped_release unlocked;
+        result = ccomments::apply_edits(input.view(), list, rules);
+    }
+    if (result.refusal) {
+        return py::make_tuple(result.refusal->offset, result.refusal->reason);
+    }
+    return py::bytes(result.text);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, module) {
@@ -444,6 +474,11 @@ PYBIND11_MODULE(_core, module) {
         },
         py::arg("glob"), py::arg("name"), "Whether name matches glob (both bytes) as C's fnmatch with no flags.");
     module.attr("FIRST_LINE_LIMIT") = ccomments::first_line_limit;
+
+    module.def("apply_edits", &apply_edits, py::arg("data"), py::arg("edits"), py::kw_only(),
+               py::arg("std") = py::none(),
+               "data with each edit (offset, length, text, new_text) made to the comment it names, as bytes; "
+               "or (offset, reason) of the first edit refused. Use ccomments.apply_edits.");
 
     module.def("count_lines", &count_lines, py::arg("data"), py::kw_only(), py::arg("std") = py::none(),
                "The lines of data, and how many are code, comment and blank, as a tuple of four.");

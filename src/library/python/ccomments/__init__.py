@@ -18,11 +18,20 @@ reads, chosen by the same rules (extensions, mode lines, include, exclude
 and exclude_dir globs, git's ignore files), in the same order:
 
     >>> comments = [c for path in ccomments.source_files("src") for c in ccomments.scan_file(path)]
+
+apply_edits(data, edits) changes comments and never code: each edit pairs a
+Comment with its new bytes, and the result must scan as the same code with
+the new comments in place, or EditRefused says which edit and why:
+
+    >>> data = b'int x; /* recieve */\n'
+    >>> ccomments.apply_edits(data, [(c, c.text.replace(b'recieve', b'receive')) for c in ccomments.find_comments(data)])
+    b'int x; /* receive */\n'
 """
 
 from __future__ import annotations
 
 import os
+import tempfile
 from collections.abc import Iterator
 from typing import BinaryIO, NamedTuple, Union
 
@@ -40,6 +49,9 @@ __all__ = [
     "count_lines",
     "count_file_lines",
     "DEFAULT_CHUNK_SIZE",
+    "apply_edits",
+    "apply_file_edits",
+    "EditRefused",
 ]
 
 
@@ -141,3 +153,79 @@ def count_file_lines(path: PathType, *, std: str | None = None, chunk_size: int 
         while count := file.readinto(buffer):
             counter.feed(view[:count])
     return LineCounts(*counter.finish())
+
+
+class EditRefused(ValueError):
+    """An edit apply_edits refuses: offset is that of the comment it names,
+    reason why (the message is "offset N: reason")."""
+
+    def __init__(self, offset: int, reason: str) -> None:
+        super().__init__(f"offset {offset}: {reason}")
+        self.offset = offset
+        self.reason = reason
+
+
+def apply_edits(data, edits, *, std: str | None = None) -> bytes:
+    """data (bytes-like, or str taken as UTF-8) with the comments that edits
+    name changed, as bytes; nothing else changes.
+
+    edits is an iterable of (comment, new_text) pairs: comment a Comment that
+    find_comments gave for data (or anything with its offset, length and
+    text), new_text bytes-like or str (UTF-8), b'' to remove the comment. std
+    must be the one the comments were found with. The edits are made all or
+    none: EditRefused, naming the first edit refused, when a comment is not
+    in data as given, two edits name one comment, or the result would not
+    scan as the same code with the new comments in place (a new text that
+    ends its comment early, or holds a line end in a line comment, or a
+    removal that would join two tokens, as in a/**/b, or two lines).
+    """
+    outcome = _core.apply_edits(
+        data, [(c.offset, c.length, c.text, new_text) for c, new_text in edits], std=std
+    )
+    if isinstance(outcome, tuple):
+        raise EditRefused(*outcome)
+    return outcome
+
+
+def apply_file_edits(path: PathType, edits, *, std: str | None = None) -> None:
+    """Makes edits, as for apply_edits, to the file at path, whose comments
+    they name (as scan_file gave them), and writes it whole or not at all, as
+    the program's --apply does.
+
+    The new bytes go to a temporary file in the file's directory, flushed to
+    the disk and given the file's mode (and owner, where allowed), then put
+    in its place once the file is seen unchanged since it was read (device,
+    inode, size, modification time); a symbolic link is followed and stays a
+    link. EditRefused, or OSError, leaves the file as it was and no temporary
+    file behind. The file is held in memory while it is edited.
+    """
+    target = os.path.realpath(os.fspath(path))
+    with open(target, "rb") as file:
+        before = os.fstat(file.fileno())
+        data = file.read()
+    new_data = apply_edits(data, edits, std=std)
+    if new_data == data:
+        return
+    folder, name = os.path.split(target)
+    descriptor, temporary = tempfile.mkstemp(prefix=f".{name}.ccomments-", dir=folder)
+    try:
+        with open(descriptor, "wb") as file:
+            file.write(new_data)
+            file.flush()
+            try:
+                os.fchown(file.fileno(), before.st_uid, before.st_gid)
+            except PermissionError:
+                pass  # another user's file becomes this user's, as an editor's save makes it
+            os.fchmod(file.fileno(), before.st_mode & 0o7777)
+            os.fsync(file.fileno())
+        now = os.stat(target)
+        if _identity(now) != _identity(before):
+            raise OSError(f"{target}: the file changed while it was being edited; left as it is")
+        os.replace(temporary, target)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def _identity(status: os.stat_result) -> tuple[int, int, int, int]:
+    return (status.st_dev, status.st_ino, status.st_size, status.st_mtime_ns)

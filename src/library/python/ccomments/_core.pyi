@@ -1,5 +1,6 @@
 # Types of the compiled core, ccomments._core, re-exported by ccomments.
 from _typeshed import ReadableBuffer as Buffer
+from collections.abc import Iterable
 from typing import Literal, final
 
 __version__: str
@@ -42,6 +43,11 @@ def find_comments(data: Buffer | str, *, lines: bool = True, std: str | None = N
     std names a language standard as the program's --std takes it ('c17',
     'c++20', ...); None keeps the classic rules.
     """
+
+def apply_edits(
+    data: Buffer | str, edits: Iterable[tuple[int, int, Buffer | str, Buffer | str]], *, std: str | None = None
+) -> bytes | tuple[int, str]:
+    """data with each edit (offset, length, text, new_text) made, or (offset, reason) of the first refused."""
 
 def count_lines(data: Buffer | str, *, std: str | None = None) -> tuple[int, int, int, int]:
     """The lines of data, and how many are code, comment and blank."""

@@ -1,0 +1,119 @@
+// Running --apply (see apply_run.hpp): EDITS read whole and checked, then
+// each file read, its edits checked by the library and made, and the file
+// replaced.
+
+#include "apply_run.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "edit_list.hpp"
+#include "file_replacement.hpp"
+#include "unified_diff.hpp"
+#include "program/command_line.hpp"
+#include "program/os_io.hpp"
+#include "program/quote.hpp"
+
+namespace ccomments {
+
+namespace {
+
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
+
+// "ccomments: NAME: COMPLAINT", or, with a line number, "ccomments:
+// NAME:LINE: COMPLAINT".
+void report(std::string_view name, std::string_view complaint, std::uint64_t line = 0) {
+    const std::string place = line == 0 ? "" : ":" + std::to_string(line);
+    write_to_standard_error("ccomments: " + quoted_if_needed(name) + place + ": " + std::string(complaint) + "\n");
+}
+
+// The bytes of EDITS, or nothing after a message saying why they cannot be
+// read.
+std::optional<std::string> read_edits(const char* name) {
+    const bool from_standard_input = std::string_view(name) == "-";
+    const int descriptor = from_standard_input ? standard_input : ::open(name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        write_to_standard_error("ccomments: cannot open " + quoted(name) + " for reading: " + std::strerror(errno) + "\n");
+        return std::nullopt;
+    }
+    std::string text;
+    const int error = read_to_end(descriptor, text);
+    if (!from_standard_input) {
+        ::close(descriptor);
+    }
+    if (error != 0) {
+        report(name, std::strerror(error));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Writes `text` to standard output; false after a message when it cannot.
+bool write_diff(std::string_view text) {
+    descriptor_sink output(standard_output);
+    if (const int error = output.write_all(text); error != 0) {
+        write_to_standard_error(std::string("ccomments: write error: ") + std::strerror(error) + "\n");
+        return false;
+    }
+    return true;
+}
+
+// Makes the edits of one file, or with `diff` writes them as a diff; false
+// after a message when the file is refused or cannot be written.
+bool edit_file(const file_edits& file, language_standard standard, bool diff) {
+    if (file.name == "-") {
+        report(file.name, "standard input cannot be edited in place");
+        return false;
+    }
+    auto read = read_file_to_edit(file.name.c_str());
+    if (const auto* reason = std::get_if<std::string>(&read)) {
+        report(file.name, *reason);
+        return false;
+    }
+    const file_to_edit& old = std::get<file_to_edit>(read);
+    const edit_result result = apply_edits(old.bytes, file.edits, standard);
+    if (result.refusal) {
+        report(file.name, "offset " + std::to_string(result.refusal->offset) + ": " + result.refusal->reason);
+        return false;
+    }
+    if (diff) {
+        return write_diff(unified_diff(file.name, old.bytes, result.text, file.edits));
+    }
+    if (result.text == old.bytes) {
+        return true;
+    }
+    if (const auto fault = replace_file(old, result.text)) {
+        report(file.name, *fault);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_apply(const settings& chosen) {
+    const std::optional<std::string> text = read_edits(chosen.apply_from);
+    if (!text) {
+        return 1;
+    }
+    auto list = read_edit_list(*text);
+    if (const auto* fault = std::get_if<edit_list_fault>(&list)) {
+        report(chosen.apply_from, fault->reason, fault->line);
+        return 1;
+    }
+    bool failed = false;
+    for (const file_edits& file : std::get<std::vector<file_edits>>(list)) {
+        if (!edit_file(file, chosen.standard, chosen.diff)) {
+            failed = true;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace ccomments

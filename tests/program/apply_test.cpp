@@ -1,0 +1,359 @@
+// --apply run as a process in a folder of its own: the round trip from
+// --json through edited records back into the files, judged by Python's
+// json; each refusal, with a good file beside the refused one still written;
+// malformed EDITS, with nothing written; modes and symbolic links kept. The
+// POSIX program only: --apply is not in the Windows builds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "process.hpp"
+#include "scratch_folder.hpp"
+
+namespace ccomments::testing {
+namespace {
+
+using file_list = std::vector<std::pair<std::string, std::string>>;
+
+bool runs_posix_program() { return program_text_mode() == text_mode::posix; }
+
+// Comments hard to find under each rule set: raw strings, splices, digit
+// separators, header names, trigraphs, bytes that are not UTF-8.
+const file_list hard_files = {
+    {"classic.c", "char *s = \"/* e */\"; /* one\nline */ int x; // see \\\nint y; /* \xff e */\n"},
+    {"modern.cpp",
+     "#include <a//e.h>\nauto r = R\"d(/* e */)d\"; // one e \\\n two e\nint n = 1'000; /* three */\n"
+     "int t; // trigraph e ??/\nstill e\n"},
+};
+
+// Every comment of each file given a new text, by Python, and made with
+// --apply: a rescan finds the new texts and the same code.
+TEST(Apply, RoundTripFromJsonChangesOnlyComments) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    for (const auto& [name, bytes] : hard_files) {
+        files.write(name, bytes);
+        files.write(name + ".orig", bytes);
+    }
+    for (const char* standard : {"classic", "c++17", "c++11", "c11"}) {
+        const std::string std_option = std::string("--std=") + standard;
+        const process_result result = files.run(
+            "cp classic.c.orig classic.c && cp modern.cpp.orig modern.cpp &&\n"
+            "\"$1\" " + std_option + " --json classic.c modern.cpp > before.jsonl &&\n"
+            "python3 '" CCOMMENTS_ROUND_TRIP "' edit < before.jsonl > edits.jsonl &&\n"
+            "\"$1\" " + std_option + " --apply=edits.jsonl &&\n"
+            "\"$1\" " + std_option + " --json classic.c modern.cpp > after.jsonl &&\n"
+            "python3 '" CCOMMENTS_ROUND_TRIP "' check before.jsonl edits.jsonl after.jsonl classic.c modern.cpp");
+        EXPECT_EQ(result.err, "") << standard;
+        EXPECT_EQ(result.status, 0) << standard;
+    }
+}
+
+// --diff changes nothing, and its diff, through patch -p1 and through git
+// apply, gives what --apply writes: hunks far apart and near, a change on
+// the last line with and without its line end, a file left empty.
+TEST(Apply, DiffGivesWhatApplyWrites) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    file_list sources = hard_files;
+    sources.emplace_back("far.c", "/* e */\n1\n2\n3\n4\n5\n6\n7\nint e; /* e\ne */ int f;\n1\n2\n3\n4\n5\n6\n// e");
+    sources.emplace_back("near.c", "a /* e */\n1\n2\n3\n4\n5\n6\nb /* e */ c /* e */\n");
+    sources.emplace_back("last.c", "x;\n/* e */");
+    sources.emplace_back("only.c", "/* only e */");
+    std::string names;
+    for (const auto& [name, bytes] : sources) {
+        files.write("old/" + name, bytes);
+        names += " " + name;
+    }
+    const process_result result = files.run(
+        "cp -R old new && cp -R old patched && cp -R old git && cd new &&\n"
+        "\"$1\" --std=c++17 --json" + names + " > ../c.jsonl &&\n"
+        "python3 '" CCOMMENTS_ROUND_TRIP "' edit < ../c.jsonl |\n"
+        "  sed 's/\"new_text\": \"\\/\\* only EEE \\*\\/\"/\"new_text\": \"\"/' > ../e.jsonl &&\n"
+        "\"$1\" --std=c++17 --apply=../e.jsonl --diff > ../d.patch && diff -r ../old . &&\n"
+        "\"$1\" --std=c++17 --apply=../e.jsonl && cd ../patched && patch -s -p1 < ../d.patch && diff -r ../new . &&\n"
+        "cd ../git && git init -q && git apply ../d.patch && rm -rf .git && diff -r ../new . &&\n"
+        "grep -c '^@@' ../d.patch && wc -c < only.c");
+    EXPECT_EQ(result.err, "");
+    // A hunk each for four files, two for far.c, whose first two changes
+    // have seven lines between them, one for near.c, with six.
+    EXPECT_EQ(result.out, "7\n0\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+// A file whose edit is refused, beside one whose edit is made.
+struct refusal_case {
+    const char* name;
+    const char* options;
+    const char* bad_file;  // bad.c's bytes
+    const char* edit;      // the members of bad.c's record after "file"
+    const char* message;   // after "ccomments: bad.c: "
+};
+
+void PrintTo(const refusal_case& test_case, std::ostream* out) { *out << test_case.name; }
+
+class ApplyRefusal : public ::testing::TestWithParam<refusal_case> {};
+
+TEST_P(ApplyRefusal, LeavesTheFileAndWritesTheOthers) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const refusal_case& c = GetParam();
+    const scratch_folder files;
+    files.write("bad.c", c.bad_file);
+    files.write("good.c", "int a; /* old */\n");
+    files.write("edits.jsonl", std::string("{\"file\":\"bad.c\",") + c.edit +
+                                   "}\n{\"file\":\"good.c\",\"offset\":7,\"length\":9,\"text\":\"/* old */\","
+                                   "\"new_text\":\"/* new */\"}\n");
+    const process_result result =
+        files.run(std::string("\"$1\" ") + c.options + " --apply=edits.jsonl; s=$?; cat bad.c good.c; exit $s");
+    EXPECT_EQ(result.err, std::string("ccomments: bad.c: ") + c.message + "\n");
+    EXPECT_EQ(result.out, std::string(c.bad_file) + "int a; /* new */\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+std::string refusal_name(const ::testing::TestParamInfo<refusal_case>& info) { return info.param.name; }
+
+constexpr const char* changes_code = "offset 2: the replacement would change the code";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ApplyRefusal,
+    ::testing::Values(
+        refusal_case{"changed_since_read", "", "a /* now */ b\n",
+                     R"("offset":2,"length":9,"text":"/* was */","new_text":"/* x */")",
+                     "offset 2: the comment here holds other bytes than the edit says"},
+        refusal_case{"no_comment_there", "", "a /* x */ b\n",
+                     R"("offset":3,"length":7,"text":"/* x */","new_text":"/* y */")", "offset 3: no comment begins here"},
+        refusal_case{"block_ends_early", "", "a /* x */ b\n",
+                     R"("offset":2,"length":7,"text":"/* x */","new_text":"/* y */ c /* */")", changes_code},
+        refusal_case{"line_end_in_line_comment", "", "a // x\nb\n",
+                     R"("offset":2,"length":5,"text":"// x\n","new_text":"// y\nc // z\n")", changes_code},
+        refusal_case{"splice_ends_line_comment", "--std=c17", "a // x\nb\n",
+                     R"("offset":2,"length":5,"text":"// x\n","new_text":"// y\\\n")", changes_code},
+        refusal_case{"adds_code", "", "a /* x */ b\n", R"("offset":2,"length":7,"text":"/* x */","new_text":"c")",
+                     changes_code},
+        refusal_case{"tokens_join", "", "a/**/b\n", R"("offset":1,"length":4,"text":"/**/","new_text":"")",
+                     "offset 1: removing the comment would join the code on either side"}),
+    refusal_name);
+
+TEST(Apply, SameCommentTwiceIsRefused) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* a */\n");
+    const std::string record = R"({"file":"a.c","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"})";
+    files.write("edits.jsonl", record + "\n" + record + "\n");
+    const process_result result = files.run(R"("$1" --apply=edits.jsonl; s=$?; cat a.c; exit $s)");
+    EXPECT_EQ(result.err, "ccomments: a.c: offset 3: another edit names the same comment\n");
+    EXPECT_EQ(result.out, "x; /* a */\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// A file that cannot be edited (standard input, as --json names it; a file
+// gone; a directory) is named, and the others are still written.
+TEST(Apply, FilesThatCannotBeEditedAreNamed) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* a */\n");
+    files.write("d/b.c", "");
+    const std::string edit = R"(","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"})";
+    files.write("edits.jsonl", R"({"file":"-)" + edit + "\n" + R"({"file":"gone.c)" + edit + "\n" +
+                                   R"({"file":"d)" + edit + "\n" + R"({"file":"a.c)" + edit + "\n");
+    const process_result result = files.run(R"("$1" --apply=edits.jsonl; s=$?; cat a.c; exit $s)");
+    EXPECT_EQ(result.err,
+              "ccomments: -: standard input cannot be edited in place\n"
+              "ccomments: gone.c: No such file or directory\n"
+              "ccomments: d: not a regular file\n");
+    EXPECT_EQ(result.out, "x; /* b */\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// A bad line in EDITS: named, and nothing written, not even the file the
+// good first line edits.
+struct malformed_case {
+    const char* name;
+    const char* line;    // EDITS's second line
+    const char* reason;  // after "ccomments: EDITS:2: "
+};
+
+void PrintTo(const malformed_case& test_case, std::ostream* out) { *out << test_case.name; }
+
+class ApplyMalformed : public ::testing::TestWithParam<malformed_case> {};
+
+TEST_P(ApplyMalformed, NamesTheLineAndWritesNothing) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* a */\n");
+    const std::string edits =
+        std::string(R"({"file":"a.c","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"})") + "\n" +
+        GetParam().line + "\n";
+    files.write("edits.jsonl", edits);
+    for (const char* operand : {"edits.jsonl", "-"}) {
+        const process_result result =
+            files.run(std::string("\"$1\" --apply=") + operand + "; s=$?; cat a.c; exit $s", edits);
+        EXPECT_EQ(result.err, std::string("ccomments: ") + operand + ":2: " + GetParam().reason + "\n");
+        EXPECT_EQ(result.out, "x; /* a */\n");
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+std::string malformed_name(const ::testing::TestParamInfo<malformed_case>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ApplyMalformed,
+    ::testing::Values(
+        malformed_case{"not_json", "{\"file\":", "not JSON"},
+        malformed_case{"not_an_object", "[1]", "not a JSON object"},
+        malformed_case{"missing_offset", R"({"file":"a.c","length":7,"text":"/* a */","new_text":"/* b */"})",
+                       "missing member 'offset'"},
+        malformed_case{"missing_file", R"({"offset":3,"length":7,"text":"/* a */","new_text":"/* b */"})",
+                       "missing member 'file'"},
+        malformed_case{"negative_offset",
+                       R"({"file":"a.c","offset":-3,"length":7,"text":"/* a */","new_text":"/* b */"})",
+                       "'offset' is not a whole number at least 0"},
+        malformed_case{"fractional_length",
+                       R"({"file":"a.c","offset":3,"length":7.5,"text":"/* a */","new_text":"/* b */"})",
+                       "'length' is not a whole number at least 0"},
+        malformed_case{"bad_base64",
+                       R"({"file":"a.c","offset":3,"length":7,"text":"/* a */","new_text_base64":"L*8="})",
+                       "'new_text_base64' is not base64"},
+        malformed_case{"text_not_a_string", R"({"file":"a.c","offset":3,"length":7,"text":7,"new_text":"/* b */"})",
+                       "'text' is not a string"}),
+    malformed_name);
+
+// Records without a new text, and members --json writes that an edit does
+// not need, are passed over; base64 stands for any bytes.
+TEST(Apply, TakesJsonRecordsAsWrittenAndBase64) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* \xff */ // two\n");
+    const process_result result = files.run(
+        "\"$1\" --json a.c > c.jsonl &&\n"
+        "sed -n 1p c.jsonl | sed 's/}$/,\"new_text_base64\":\"LyogLSAqLw==\"}/' > edits.jsonl &&\n"
+        "sed -n 2p c.jsonl >> edits.jsonl && echo '{\"lines\":3}' >> edits.jsonl &&\n"
+        "\"$1\" --apply=edits.jsonl && cat a.c");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "x; /* - */ // two\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+// What --apply cannot be combined with is a usage error, before EDITS is
+// read.
+TEST(Apply, UsageErrors) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const std::string usage = "Usage: ccomments [OPTION]... [FILE]...\nTry 'ccomments --help' for more information.\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"--apply=nope a.c",
+         "ccomments: extra operand 'a.c'\n'--apply' edits the files its EDITS name: it takes no file operand\n"},
+        {"--apply=nope --json", "ccomments: '--apply' takes no other option but '--std' and '--diff'\n"},
+        {"--apply=nope -r", "ccomments: '--apply' takes no other option but '--std' and '--diff'\n"},
+        {"--diff a.c", "ccomments: '--diff' shows what '--apply' would change: it needs '--apply'\n"},
+    };
+    for (const auto& [arguments, complaint] : cases) {
+        const process_result result = run_shell(std::string("exec \"$1\" ") + arguments, "");
+        EXPECT_EQ(result.err, complaint + usage) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_EQ(result.status, 2) << arguments;
+    }
+}
+
+// The new file takes the old one's place: its mode kept, a symbolic link
+// followed and left a link, no temporary file left.
+TEST(Apply, KeepsModeAndLinks) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("d/a.c", "x; /* a */\n");
+    const process_result result = files.run(
+        "chmod 751 d/a.c && ln -s d/a.c link.c &&\n"
+        "echo '{\"file\":\"link.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* bb */\"}' |\n"
+        "\"$1\" --apply=- && test -L link.c && stat -c %a d/a.c && cat d/a.c && ls -A d");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "751\nx; /* bb */\na.c\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+// A large file, its every comment edited, with the program killed at
+// moments spread over its run: the file always holds its old bytes or its
+// new ones, never a mixture.
+TEST(Apply, KilledAnyMomentLeavesOldOrNew) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"sh(python3 - "$1" <<'EOF'
+import json, os, random, signal, subprocess, sys, time
+program = sys.argv[1]
+old = b"int a; /* one comment */ int b; // another\n" * 50000
+with open("big.c", "wb") as f:
+    f.write(old)
+records = subprocess.run([program, "--json", "big.c"], check=True, capture_output=True).stdout.splitlines()
+with open("edits.jsonl", "w") as f:
+    for line in records:
+        record = json.loads(line)
+        record["new_text"] = record["text"].replace("o", "0")
+        print(json.dumps(record), file=f)
+start = time.monotonic()
+subprocess.run([program, "--apply=edits.jsonl"], check=True)
+whole = time.monotonic() - start
+new = open("big.c", "rb").read()
+assert new != old and len(new) == len(old)
+random.seed(26)
+for attempt in range(12):
+    with open("big.c", "wb") as f:
+        f.write(old)
+    run = subprocess.Popen([program, "--apply=edits.jsonl"])
+    time.sleep(random.uniform(0, whole * 1.2))
+    run.send_signal(signal.SIGKILL)
+    run.wait()
+    now = open("big.c", "rb").read()
+    if now not in (old, new):
+        sys.exit(f"attempt {attempt}: neither old nor new bytes")
+print("ok")
+EOF
+)sh",
+        "", std::chrono::minutes(3));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "ok\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+// A file that cannot be replaced, in a folder that takes no new file, is
+// named with the reason and left as it was.
+TEST(Apply, ReportsAFileThatCannotBeWritten) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("d/a.c", "x; /* a */\n");
+    const process_result result = files.run(
+        "chmod 555 d && [ ! -w d ] || { chmod 755 d; exit 77; }\n"
+        "echo '{\"file\":\"d/a.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b */\"}' |\n"
+        "\"$1\" --apply=-; s=$?; chmod 755 d; cat d/a.c; ls -A d; exit $s");
+    if (result.status == 77) {
+        GTEST_SKIP() << "this user may write to any folder";
+    }
+    EXPECT_EQ(result.err, "ccomments: d/a.c: cannot make a file beside it: Permission denied\n");
+    EXPECT_EQ(result.out, "x; /* a */\na.c\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
+}  // namespace ccomments::testing

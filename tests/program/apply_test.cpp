@@ -158,7 +158,8 @@ TEST(Apply, SameCommentTwiceIsRefused) {
 }
 
 // A file that cannot be edited (standard input, as --json names it; a file
-// gone; a directory) is named, and the others are still written.
+// gone; a directory; a FIFO, which is not waited on) is named, and the
+// others are still written.
 TEST(Apply, FilesThatCannotBeEditedAreNamed) {
     if (!runs_posix_program()) {
         GTEST_SKIP() << "--apply is POSIX only";
@@ -168,12 +169,14 @@ TEST(Apply, FilesThatCannotBeEditedAreNamed) {
     files.write("d/b.c", "");
     const std::string edit = R"(","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"})";
     files.write("edits.jsonl", R"({"file":"-)" + edit + "\n" + R"({"file":"gone.c)" + edit + "\n" +
-                                   R"({"file":"d)" + edit + "\n" + R"({"file":"a.c)" + edit + "\n");
-    const process_result result = files.run(R"("$1" --apply=edits.jsonl; s=$?; cat a.c; exit $s)");
+                                   R"({"file":"d)" + edit + "\n" + R"({"file":"f.c)" + edit + "\n" +
+                                   R"({"file":"a.c)" + edit + "\n");
+    const process_result result = files.run(R"(mkfifo f.c; "$1" --apply=edits.jsonl; s=$?; cat a.c; exit $s)");
     EXPECT_EQ(result.err,
               "ccomments: -: standard input cannot be edited in place\n"
               "ccomments: gone.c: No such file or directory\n"
-              "ccomments: d: not a regular file\n");
+              "ccomments: d: not a regular file\n"
+              "ccomments: f.c: not a regular file\n");
     EXPECT_EQ(result.out, "x; /* b */\n");
     EXPECT_EQ(result.status, 1);
 }

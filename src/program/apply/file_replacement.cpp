@@ -145,7 +145,9 @@ std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
     }
     file_to_edit file;
     file.path = target.get();
-    const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a FIFO named in the edits is refused
+    // rather than waited on for a writer; then read as any file is.
+    const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         return reason_of(errno);
     }
@@ -154,6 +156,9 @@ std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
     if (error == 0 && !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return std::string("not a regular file");
+    }
+    if (error == 0 && ::fcntl(descriptor, F_SETFL, 0) != 0) {
+        error = errno;
     }
     if (error == 0) {
         error = read_to_end(descriptor, file.bytes);

@@ -88,6 +88,22 @@ TEST(Apply, DiffGivesWhatApplyWrites) {
     EXPECT_EQ(result.status, 0);
 }
 
+// A diff that cannot be written ends the run with one message: the diffs
+// of the files after it would fail the same way.
+TEST(Apply, DiffThatCannotBeWrittenEndsTheRun) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* a */\n");
+    files.write("b.c", "x; /* a */\n");
+    const std::string edit = R"(","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"})";
+    files.write("edits.jsonl", R"({"file":"a.c)" + edit + "\n" + R"({"file":"b.c)" + edit + "\n");
+    const process_result result = files.run(R"("$1" --apply=edits.jsonl --diff > /dev/full)");
+    EXPECT_EQ(result.err, "ccomments: write error: No space left on device\n");
+    EXPECT_EQ(result.status, 1);
+}
+
 // A file whose edit is refused, beside one whose edit is made.
 struct refusal_case {
     const char* name;

@@ -64,35 +64,39 @@ bool write_diff(std::string_view text) {
     return true;
 }
 
-// Makes the edits of one file, or with `diff` writes them as a diff; false
-// after a message when the file is refused or cannot be written.
-bool edit_file(const file_edits& file, language_standard standard, bool diff) {
+enum class outcome { edited, refused, output_failed };
+
+// Makes the edits of one file, or with `diff` writes them as a diff; after a
+// message, says when the file is refused or cannot be written, or when the
+// diff cannot be, which ends the run.
+outcome edit_file(const file_edits& file, language_standard standard, bool diff) {
     if (file.name == "-") {
         report(file.name, "standard input cannot be edited in place");
-        return false;
+        return outcome::refused;
     }
     auto read = read_file_to_edit(file.name.c_str());
     if (const auto* reason = std::get_if<std::string>(&read)) {
         report(file.name, *reason);
-        return false;
+        return outcome::refused;
     }
     const file_to_edit& old = std::get<file_to_edit>(read);
     const edit_result result = apply_edits(old.bytes, file.edits, standard);
     if (result.refusal) {
         report(file.name, "offset " + std::to_string(result.refusal->offset) + ": " + result.refusal->reason);
-        return false;
+        return outcome::refused;
     }
     if (diff) {
-        return write_diff(unified_diff(file.name, old.bytes, result.text, file.edits));
+        return write_diff(unified_diff(file.name, old.bytes, result.text, file.edits)) ? outcome::edited
+                                                                                         : outcome::output_failed;
     }
     if (result.text == old.bytes) {
-        return true;
+        return outcome::edited;
     }
     if (const auto fault = replace_file(old, result.text)) {
         report(file.name, *fault);
-        return false;
+        return outcome::refused;
     }
-    return true;
+    return outcome::edited;
 }
 
 }  // namespace
@@ -109,9 +113,11 @@ int run_apply(const settings& chosen) {
     }
     bool failed = false;
     for (const file_edits& file : std::get<std::vector<file_edits>>(list)) {
-        if (!edit_file(file, chosen.standard, chosen.diff)) {
-            failed = true;
+        const outcome made = edit_file(file, chosen.standard, chosen.diff);
+        if (made == outcome::output_failed) {
+            return 1;
         }
+        failed = failed || made == outcome::refused;
     }
     return failed ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 # What the MinGW-w64 toolchains share; `mingw_triplet` names the target.
-set(CMAKE_CXX_COMPILER ${mingw_triplet}-g++)
+set(CMAKE_CXX_COMPILER ${mingw_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_triplet}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -63,14 +63,12 @@ constexpr std::string_view help_text =
     "      --exclude=GLOB    leave the files whose names match GLOB\n"
     "      --exclude-dir=GLOB  leave the directories whose names match GLOB\n"
     "                          (all three as GNU grep has them, repeatable)\n"
-#ifndef _WIN32
     "      --no-ignore       take the files git ignores too: without it, -r in a\n"
     "                          git work tree leaves what .gitignore files,\n"
     "                          .git/info/exclude and core.excludesFile ignore,\n"
     "                          as git decides (git is run once per repository)\n"
     "  -j, --jobs=N          read and scan N files at once (default, and 0: one\n"
     "                          per processor); the output is that of -j1\n"
-#endif
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
 #ifndef _WIN32

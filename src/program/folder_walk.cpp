@@ -183,15 +183,7 @@ void folder_walk::leave_ignored(std::size_t index) {
     if (relative.starts_with('/')) {
         relative.erase(0, 1);
     }
-    if (!relative.empty()) {
-        relative += '/';
-    }
-    const std::size_t folder_length = relative.size();
-    std::erase_if(folders_[index].entries, [&](const entry& each) {
-        relative.resize(folder_length);
-        relative += each.name;
-        return scope.paths.contains(relative);
-    });
+    scope.paths.drop_from(folders_[index].entries, std::move(relative));
 }
 
 // The visible entries of the folder at `index` that the walk may take,

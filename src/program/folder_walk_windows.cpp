@@ -31,6 +31,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cwchar>
 #include <utility>
 
 
@@ -127,8 +128,9 @@ void append_name(std::string& path, std::string_view name, char separator) {
 
 }  // namespace
 
-folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection)
+folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection, git_ignored* ignores)
     : selection_(selection),
+      ignores_(ignores),
       path_(std::move(root_name)),
       // Paths written as the root is named: a root written with "/" alone,
       // as in a POSIX shell or by a script, gets "/" between names too;
@@ -143,21 +145,20 @@ folder_walk::folder_walk(int root, std::string root_name, const file_selection& 
         pending_error_ = ENOENT;
         return;
     }
-    folders_.push_back({.wide_length = wide_path_.size(), .path_length = path_.size()});
-    if (const int error = list(folders_.back()); error != 0) {
-        folders_.clear();
-        pending_error_ = error;
-    }
+    pending_error_ = enter({.wide_length = wide_path_.size(), .path_length = path_.size()});
 }
 
 std::optional<folder_walk::found> folder_walk::next() {
     if (pending_error_ != 0) {
         return found{.error = std::exchange(pending_error_, 0)};
     }
+    if (!complaints_.empty()) {
+        return next_complaint();
+    }
     while (!folders_.empty()) {
         folder& top = folders_.back();
         if (top.next == top.entries.size()) {
-            folders_.pop_back();
+            leave();
             continue;
         }
         const entry taken = std::move(top.entries[top.next++]);
@@ -166,11 +167,13 @@ std::optional<folder_walk::found> folder_walk::next() {
         path_.resize(top.path_length);
         append_name(path_, taken.name, separator_);
         if (taken.is_folder) {
-            folder child{.wide_length = wide_path_.size(), .path_length = path_.size()};
-            if (const int error = list(child); error != 0) {
+            if (const int error = enter({.wide_length = wide_path_.size(), .path_length = path_.size()});
+                error != 0) {
                 return found{.error = error};
             }
-            folders_.push_back(std::move(child));
+            if (!complaints_.empty()) {
+                return next_complaint();  // at the folder's path
+            }
             continue;
         }
         bool skipped = false;
@@ -180,6 +183,53 @@ std::optional<folder_walk::found> folder_walk::next() {
         }
     }
     return std::nullopt;
+}
+
+folder_walk::found folder_walk::next_complaint() {
+    complaint_ = std::move(complaints_.front());
+    complaints_.erase(complaints_.begin());
+    return found{.complaint = complaint_.c_str()};
+}
+
+// Takes the folder at wide_path_ and path_ as the walk's deepest, and lists
+// it; returns 0, or why it could not be, and then it is left. The root may
+// lie anywhere in a work tree; below it, git is asked again only where a
+// repository starts.
+int folder_walk::enter(folder entered) {
+    if (const int error = list(entered); error != 0) {
+        return error;
+    }
+    folders_.push_back(std::move(entered));
+    const std::size_t index = folders_.size() - 1;
+    if (ignores_ != nullptr && (index == 0 || folders_[index].repository)) {
+        if (auto paths = ignores_->under(wide_path_, complaints_)) {
+            scopes_.push_back({.folder = index, .paths = std::move(*paths)});
+        }
+    }
+    if (!scopes_.empty()) {
+        leave_ignored(folders_[index]);
+    }
+    return 0;
+}
+
+// Drops from the entries of `listed`, the folder at path_, those git
+// ignores, by their paths from the folder git was asked in, with "/"
+// between names as git writes them.
+void folder_walk::leave_ignored(folder& listed) {
+    const ignore_scope& scope = scopes_.back();
+    std::string relative = path_.substr(folders_[scope.folder].path_length);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (relative.starts_with('/')) {
+        relative.erase(0, 1);
+    }
+    scope.paths.drop_from(listed.entries, std::move(relative));
+}
+
+void folder_walk::leave() {
+    if (!scopes_.empty() && scopes_.back().folder == folders_.size() - 1) {
+        scopes_.pop_back();
+    }
+    folders_.pop_back();
 }
 
 // The visible entries of the folder at wide_path_ that the walk may take,
@@ -199,6 +249,7 @@ int folder_walk::list(folder& listed) {
     int error = 0;
     for (bool more = true; more; more = FindNextFileW(search, &data) != 0) {
         if (data.cFileName[0] == L'.') {
+            listed.repository |= std::wcscmp(data.cFileName, L".git") == 0;
             continue;
         }
         const DWORD attributes = data.dwFileAttributes;

@@ -3,7 +3,9 @@
 // byte order of their names in UTF-8, a folder's before its next sibling's,
 // as the POSIX walk (folder_walk.hpp) gives them. Hidden names (a leading
 // ".") are skipped, links and junctions neither followed nor read, and
-// which files and folders it takes is the file_selection's to say.
+// which files and folders it takes is the file_selection's to say; what git
+// ignores is left, as the POSIX walk leaves it, when a git_ignored is given:
+// git is asked at the root and again in each repository nested in the tree.
 
 #include <cstddef>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "file_selection.hpp"
+#include "git_ignored.hpp"
 #include "os_io.hpp"
 
 namespace ccomments {
@@ -25,15 +28,17 @@ public:
         int descriptor = -1;
         file_status status{};
         int error = 0;
-        const char* complaint = nullptr;  // never set here: no loop can be met
+        // Or a complaint about the folder at path(): what git said there.
+        const char* complaint = nullptr;
     };
 
     // Walks the folder named `root_name` ("" for the current one, its files
     // then named "a.c", not ".\a.c"), taking what `selection` (which outlives
-    // the walk) takes. `root` is a descriptor open on it, which the walk
-    // closes, or -1: Windows lists a folder by its name, and opens none for
-    // reading.
-    folder_walk(int root, std::string root_name, const file_selection& selection);
+    // the walk) takes, leaving what `ignores` (which outlives it too) says
+    // git ignores; with none, it takes that too. `root` is a descriptor open
+    // on it, which the walk closes, or -1: Windows lists a folder by its
+    // name, and opens none for reading.
+    folder_walk(int root, std::string root_name, const file_selection& selection, git_ignored* ignores);
     folder_walk(const folder_walk&) = delete;
     folder_walk& operator=(const folder_walk&) = delete;
     ~folder_walk() = default;
@@ -62,12 +67,28 @@ private:
         std::size_t path_length;  // of its name, a prefix of path_
         std::vector<entry> entries{};
         std::size_t next = 0;  // the first entry left to take
+        bool repository = false;  // it holds a .git entry
     };
 
+    // What git ignores under a folder, from there down to the next
+    // repository nested in it.
+    struct ignore_scope {
+        std::size_t folder;  // its index in folders_
+        ignored_paths paths;
+    };
+
+    int enter(folder entered);
     int list(folder& listed);
+    void leave_ignored(folder& listed);
+    void leave();
+    found next_complaint();
     found open_file(const entry& taken, bool& skipped);
 
     const file_selection& selection_;
+    git_ignored* ignores_;
+    std::vector<ignore_scope> scopes_;
+    std::vector<std::string> complaints_;  // git's, not yet given
+    std::string complaint_;                // the one given last
     std::vector<folder> folders_;
     std::wstring wide_path_;  // the full path of where the walk is, "\\?\" first
     std::string path_;

@@ -1,6 +1,5 @@
 #pragma once
-// What git ignores under a folder the -r walk enters (POSIX systems): the
-// untracked files and folders its ignore files (.gitignore in each folder,
+// What git ignores under a folder the -r walk enters: the untracked files and folders its ignore files (.gitignore in each folder,
 // .git/info/exclude, core.excludesFile) leave, as git itself says, asked
 // once per folder: the walk's root, and each repository nested in it.
 
@@ -9,6 +8,8 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "git_listing.hpp"
 
 namespace ccomments {
 
@@ -26,6 +27,22 @@ public:
         return everything_ || paths_.contains(relative);
     }
 
+    // Drops from `entries` (each with a UTF-8 `name`) those ignored, by
+    // their paths from the folder git was asked in: `folder` is the path of
+    // their folder from there, names joined by "/", "" for that folder.
+    template <typename Entry>
+    void drop_from(std::vector<Entry>& entries, std::string folder) const {
+        if (!folder.empty()) {
+            folder += '/';
+        }
+        const std::size_t folder_length = folder.size();
+        std::erase_if(entries, [&](const Entry& each) {
+            folder.resize(folder_length);
+            folder += each.name;
+            return contains(folder);
+        });
+    }
+
 private:
     std::unordered_set<std::string> paths_;
     bool everything_ = false;
@@ -39,7 +56,7 @@ public:
     // the folder is in no work tree, or when git could not say; then each
     // complaint (git's own words, or that git is missing) is added to
     // `complaints`, which make the run fail.
-    std::optional<ignored_paths> under(int folder, std::vector<std::string>& complaints);
+    std::optional<ignored_paths> under(const git_folder& folder, std::vector<std::string>& complaints);
 
 private:
     bool git_missing_ = false;

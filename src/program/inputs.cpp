@@ -21,11 +21,11 @@
 #include "folder_walk_windows.hpp"
 #else
 #include "folder_walk.hpp"
-#include "git_ignored.hpp"
-#include "parallel_scan.hpp"
 #endif
 #include "formats.hpp"
+#include "git_ignored.hpp"
 #include "os_io.hpp"
+#include "parallel_scan.hpp"
 #include "quote.hpp"
 
 namespace ccomments {
@@ -117,19 +117,11 @@ public:
           format_(make_format(chosen, output)),
           between_(output),
           output_status_(status_of(standard_output)),
-          selection_(chosen.name_patterns, chosen.folder_patterns)
-#ifndef _WIN32
-          ,
-          honour_ignores_(!chosen.no_ignore)
-#endif
-    {
-#ifndef _WIN32
+          selection_(chosen.name_patterns, chosen.folder_patterns),
+          honour_ignores_(!chosen.no_ignore) {
         if (workers > 1) {
             parallel_.emplace(chosen, output, *format_, workers, input_mode_);
         }
-#else
-        static_cast<void>(workers);
-#endif
     }
 
     // An operand, or a name from a list: a file, a directory with -r, or "-".
@@ -215,11 +207,9 @@ public:
 
     // After the last input: what the format writes of them all.
     void finish() {
-#ifndef _WIN32
         if (parallel_ && parallel_->finish(*format_)) {
             failed_ = true;
         }
-#endif
         format_->finish();
     }
 
@@ -229,12 +219,10 @@ private:
     // `text` on standard error, then the words for `error` and a line end
     // when it is not 0; with workers, in its place among their messages.
     void say(std::string text, int error = 0) {
-#ifndef _WIN32
         if (parallel_) {
             parallel_->report(std::move(text), error);
             return;
         }
-#endif
         write_to_standard_error(error != 0 ? text + std::strerror(error) + "\n" : text);
     }
 
@@ -248,7 +236,6 @@ private:
     }
 
     void wait_for_names(bool waiting) {
-#ifndef _WIN32
         if (parallel_) {
             if (waiting) {
                 parallel_->begin_waiting();
@@ -257,7 +244,6 @@ private:
             }
             return;
         }
-#endif
         if (waiting) {
             output_.flush();
         }
@@ -287,12 +273,10 @@ private:
             }
             return;
         }
-#ifndef _WIN32
         if (parallel_) {
             parallel_->scan(descriptor, std::string(name), status, owned);
             return;
         }
-#endif
         scan_here(descriptor, name, status);
         if (owned) {
             close_descriptor(descriptor);
@@ -326,11 +310,7 @@ private:
     // skipped, and links inside the tree not followed. What cannot be listed
     // or read is reported in its place and the walk goes on.
     void walk(int descriptor, const char* root) {
-#ifdef _WIN32
-        folder_walk tree(descriptor, root, selection_);
-#else
         folder_walk tree(descriptor, root, selection_, honour_ignores_ ? &git_ : nullptr);
-#endif
         while (const std::optional<folder_walk::found> found = tree.next()) {
             if (found->complaint != nullptr) {
                 failed_ = true;
@@ -352,30 +332,22 @@ private:
     line_between_inputs between_;
     file_status output_status_;
     file_selection selection_;
-#ifndef _WIN32
     bool honour_ignores_;
     git_ignored git_;
     std::optional<parallel_scan> parallel_;  // with workers: the scans are theirs
-#endif
     bool failed_ = false;
 };
 
 // How many threads scan: one (this one) for a single named input, as there
 // is nothing to do meanwhile; otherwise as many as -j says, or by default
-// and with -j0 as there are processors, up to most_jobs. The Windows builds
-// scan in this thread.
+// and with -j0 as there are processors, up to most_jobs.
 unsigned workers_for(const settings& chosen) {
-#ifdef _WIN32
-    static_cast<void>(chosen);
-    return 1;
-#else
     if (!chosen.recursive && chosen.files0_from == nullptr && chosen.operands.size() <= 1) {
         return 1;
     }
     constexpr unsigned most_jobs = 256;
     const unsigned jobs = chosen.jobs != 0 ? chosen.jobs : available_processors();
     return jobs < most_jobs ? jobs : most_jobs;
-#endif
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // patterns; --no-ignore, trees outside any work tree, nested repositories,
 // ignore files git cannot read, a missing git, and a repository whose config
 // names a command. Each test has its own HOME and global config, and no
-// system config, so that the machine's cannot change what git says.
+// system config, so that the machine's cannot change what git says. The
+// tests that need no POSIX shell tricks run against the Windows program too,
+// under Wine (.ci/windows).
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,18 @@ private:
 
 bool git_available() { return run_shell("git --version", "").status == 0; }
 
+// The Windows program (under Wine, with a git.exe that runs the machine's
+// git: .ci/windows) writes paths with "\\" and lines with CR LF; the tests
+// compare them as the POSIX program writes them.
+std::string posix_lines(std::string output) {
+    if (program_text_mode() == text_mode::posix) {
+        return output;
+    }
+    std::erase(output, '\r');
+    std::replace(output.begin(), output.end(), '\\', '/');
+    return output;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
@@ -92,6 +106,9 @@ struct ignore_case {
     file_list files;         // every file empty but the ignore files
     const char* setup = "";  // run after `git init`: git add, config, .git/info/exclude
     const char* root = "";   // -r's operand, none for the work tree itself
+    // Its names hold a "?", which Windows cannot, or bytes that Wine in the
+    // C locale cannot give the Windows program.
+    bool posix_names = false;
 };
 
 void PrintTo(const ignore_case& test_case, std::ostream* out) { *out << test_case.name; }
@@ -102,18 +119,23 @@ class IgnoreFiles : public ::testing::TestWithParam<ignore_case> {};
 // hidden ones: --include='*' takes every name) is what -r takes;
 // --no-ignore takes them all.
 TEST_P(IgnoreFiles, TakeWhatGitDoesNotIgnore) {
-    if (program_text_mode() != text_mode::posix || !git_available()) {
-        GTEST_SKIP() << "needs the POSIX program's walk and git";
+    if (!git_available()) {
+        GTEST_SKIP() << "needs git";
+    }
+    if (GetParam().posix_names && program_text_mode() != text_mode::posix) {
+        GTEST_SKIP() << "names the Windows program cannot be given under Wine";
     }
     const git_folder tree;
     tree.write(GetParam().files);
+    // The Windows program's paths and lines as the POSIX program's.
+    const std::string as_posix = program_text_mode() == text_mode::posix ? "cat" : R"(tr -d '\r' | tr '\\' /)";
     const process_result result = tree.run(
         "git init -q . && { :\n" + std::string(GetParam().setup) + "\n} || exit 98\n" + "root='" + GetParam().root +
-        "'\n"
+        "'\nas_posix() { " + as_posix + "; }\n" +
         R"sh(find "${root:-.}" -mindepth 1 -name '.*' -prune -o -type f -print | sed 's|^\./||' | sort > ../all
 tr '\n' '\0' < ../all | git check-ignore -z --stdin | tr '\0' '\n' | sort > ../ignored
-"$1" -rL --include='*' $root | sort > ../taken || echo "status $?" >&2
-"$1" -rL --include='*' --no-ignore $root | sort > ../every || echo "status $?" >&2
+"$1" -rL --include='*' $root | as_posix | sort > ../taken || echo "status $?" >&2
+"$1" -rL --include='*' --no-ignore $root | as_posix | sort > ../every || echo "status $?" >&2
 )sh");
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> all = lines_of(tree.read("all"));
@@ -175,21 +197,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {"mixed/c.c", ""}}},
         ignore_case{"odd_bytes_in_an_ignore_file",
                     {{".gitignore", "\377*\nCR.c\r\n\303\251.c\nnul\0.c\nlast.c"s}, {"CR.c", ""},
-                     {"\303\251.c", ""}, {"nul", ""}, {"last.c", ""}, {"k.c", ""}}},
+                     {"\303\251.c", ""}, {"nul", ""}, {"last.c", ""}, {"k.c", ""}},
+                    "",
+                    "",
+                    true},
         ignore_case{"brackets_spaces_and_wildcards",
                     {{".gitignore", "a b/\n[ab].c\n*?\\?.c\n"}, {"a b/x.c", ""}, {"a.c", ""}, {"c.c", ""},
-                     {"xy?.c", ""}, {"xyz.c", ""}}}),
+                     {"xy?.c", ""}, {"xyz.c", ""}},
+                    "",
+                    "",
+                    true}),
     case_name);
 
 // Outside a work tree, an ignore file is a file like any other.
 TEST(IgnoreFiles, NothingChangesOutsideAWorkTree) {
-    if (program_text_mode() != text_mode::posix || !git_available()) {
-        GTEST_SKIP() << "needs the POSIX program's walk and git";
+    if (!git_available()) {
+        GTEST_SKIP() << "needs git";
     }
     const git_folder tree;
     tree.write({{".gitignore", "*.c\n"}, {"a.c", "// a\n"}, {"sub/b.c", "// b\n"}});
     const process_result result = tree.run(R"("$1" -rl)");
-    EXPECT_EQ(result.out, "a.c\nsub/b.c\n");
+    EXPECT_EQ(posix_lines(result.out), "a.c\nsub/b.c\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -197,8 +225,8 @@ TEST(IgnoreFiles, NothingChangesOutsideAWorkTree) {
 // A repository inside the tree has its own rules, as git has them; the
 // outer ones stop at it. Files named are read whatever git says of them.
 TEST(IgnoreFiles, NestedRepositoryHasItsOwnRules) {
-    if (program_text_mode() != text_mode::posix || !git_available()) {
-        GTEST_SKIP() << "needs the POSIX program's walk and git";
+    if (!git_available()) {
+        GTEST_SKIP() << "needs git";
     }
     const git_folder tree;
     tree.write({{".gitignore", "x.c\ny.c\n"},
@@ -209,7 +237,7 @@ TEST(IgnoreFiles, NestedRepositoryHasItsOwnRules) {
                 {"inner/y.c", "// y\n"},
                 {"inner/z.c", "// z\n"}});
     const process_result result = tree.run(R"(git init -q . && (cd inner && git init -q .) && "$1" -rl x.c .)");
-    EXPECT_EQ(result.out, "x.c\n./a.c\n./inner/y.c\n./inner/z.c\n");
+    EXPECT_EQ(posix_lines(result.out), "x.c\n./a.c\n./inner/y.c\n./inner/z.c\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -270,14 +298,14 @@ chmod +x bin/git && PATH="$PWD/bin:$PATH" "$1" -rl plain repo && sed "s|^$PWD/||
 // A repository's config may name a command for git to run as it reads the
 // index (core.fsmonitor): the walk never lets it run.
 TEST(IgnoreFiles, RepositoryConfigRunsNoCommand) {
-    if (program_text_mode() != text_mode::posix || !git_available()) {
-        GTEST_SKIP() << "needs the POSIX program's walk and git";
+    if (!git_available()) {
+        GTEST_SKIP() << "needs git";
     }
     const git_folder tree;
     tree.write({{".gitignore", "b.c\n"}, {"a.c", "// a\n"}, {"b.c", "// b\n"}});
     const process_result result = tree.run(R"(git init -q . && git add a.c &&
 git config core.fsmonitor "touch '$PWD/../ran'; false" && "$1" -rl; test -e ../ran && echo ran)");
-    EXPECT_EQ(result.out, "a.c\n");
+    EXPECT_EQ(posix_lines(result.out), "a.c\n");
     EXPECT_EQ(result.status, 1);  // test -e: the command never ran
 }
 

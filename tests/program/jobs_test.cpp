@@ -1,7 +1,8 @@
 // -j: inputs scanned on several threads, run as a process. The output, the
 // messages and the exit status are those of one thread, byte for byte, in
 // every format; a FIFO holds up only its own place; the options' misuse.
-// The POSIX program only: the Windows builds scan in one thread.
+// The Windows program, under Wine, runs the first test (.ci/windows): the
+// others need POSIX FIFOs, devices or messages.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ std::string long_comment(std::size_t size) {
 // comments are longer than all that the workers hold together: one first,
 // one in the middle. Returns the list of their names, NUL-separated, in the
 // walk's order, with names among them that fail in the main thread (missing,
-// a directory, an empty name) and in a worker (a read that fails).
+// a directory, an empty name) and, where /proc is, in a worker (a read that
+// fails).
 std::string make_tree(const scratch_folder& files) {
     const std::size_t beyond_held = std::size_t{7} << 19U;  // 3.5 MiB
     std::vector<std::pair<std::string, std::string>> tree;
@@ -67,7 +69,11 @@ std::string make_tree(const scratch_folder& files) {
         switch (index) {
         case 3: list += std::string("missing.c") + '\0'; break;
         case 50: list += std::string("t") + '\0'; break;
-        case 99: list += std::string("/proc/self/mem") + '\0'; break;  // a read error, where /proc is
+        case 99:
+            if (posix_program()) {
+                list += std::string("/proc/self/mem") + '\0';  // a read error, where /proc is
+            }
+            break;
         case 150: list += '\0'; break;
         default: break;
         }
@@ -82,9 +88,6 @@ const char* const every_format[] = {"",        "-n",       "-Hn",    "--json",  
                                     "--doc",   "--leading", "--doc -Hn", "--std=c++20",  "--std=c89 --strip"};
 
 TEST(Jobs, SameOutputMessagesAndStatusAsOneThreadInEveryFormat) {
-    if (!posix_program()) {
-        GTEST_SKIP() << "the POSIX program's threads";
-    }
     const scratch_folder files;
     make_tree(files);
     for (const char* options : every_format) {

@@ -6,8 +6,9 @@
 // then. A source is opened non-blocking, so that a FIFO put in its place
 // after the listing cannot hold the walk, and given out so once fstat has
 // said it is a regular file, on which the flag seldom matters: its reader
-// clears it if a read says it does, sparing a system call a file. Names are joined into paths only for
-// what is written; no system call is given more than one name, so that depth
+// clears it if a read says it does, sparing a system call a file. Names
+// are joined into paths only for what is written; no system call is given
+// more than one name, so that depth
 // is bounded by memory, not by PATH_MAX. A file whose first line decides
 // (a name with no extension) is read there with one pread of at most
 // first_line_limit bytes at offset 0, which leaves the descriptor at the

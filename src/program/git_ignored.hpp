@@ -1,5 +1,6 @@
 #pragma once
-// What git ignores under a folder the -r walk enters: the untracked files and folders its ignore files (.gitignore in each folder,
+// What git ignores under a folder the -r walk enters: the untracked files
+// and folders its ignore files (.gitignore in each folder,
 // .git/info/exclude, core.excludesFile) leave, as git itself says, asked
 // once per folder: the walk's root, and each repository nested in it.
 

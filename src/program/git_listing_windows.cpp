@@ -26,8 +26,7 @@ namespace {
 // Whether `path` names a place from a drive's or a share's root, not from a
 // current folder.
 bool is_full_path(const std::wstring& path) {
-    return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) ||
-           path.starts_with(L"\\\\");
+    return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) || path.starts_with(L"\\\\");
 }
 
 // The full path of git.exe in the first folder of PATH that has one, or
@@ -85,8 +84,9 @@ std::wstring environment_with_c_locale() {
         FreeEnvironmentStringsW(block);
     }
     entries.emplace_back(L"LC_ALL=C");
-    std::sort(entries.begin(), entries.end(),
-              [](const std::wstring& left, const std::wstring& right) { return _wcsicmp(left.c_str(), right.c_str()) < 0; });
+    std::sort(entries.begin(), entries.end(), [](const std::wstring& left, const std::wstring& right) {
+        return _wcsicmp(left.c_str(), right.c_str()) < 0;
+    });
     std::wstring joined;
     for (const std::wstring& entry : entries) {
         joined += entry;
@@ -122,7 +122,8 @@ struct child_pipe {
     HANDLE write = nullptr;
 
     bool open() {
-        SECURITY_ATTRIBUTES inherited{.nLength = sizeof inherited, .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
+        SECURITY_ATTRIBUTES inherited{
+            .nLength = sizeof inherited, .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
         return CreatePipe(&read, &write, &inherited, 0) != 0 && SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0) != 0;
     }
     void close_write() {
@@ -151,7 +152,8 @@ git_run run_git_listing(const git_folder& folder) {
     child_pipe out;
     child_pipe err;
     SECURITY_ATTRIBUTES inherited{.nLength = sizeof inherited, .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
-    HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+    HANDLE nothing =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     if (!out.open() || !err.open() || nothing == INVALID_HANDLE_VALUE) {
         if (nothing != INVALID_HANDLE_VALUE) {
             CloseHandle(nothing);
@@ -169,9 +171,9 @@ git_run run_git_listing(const git_folder& folder) {
     std::wstring environment = environment_with_c_locale();
     const std::wstring working_folder = plain_path(folder);
     PROCESS_INFORMATION child{};
-    const bool started = CreateProcessW(git.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_UNICODE_ENVIRONMENT, environment.data(), working_folder.c_str(),
-                                        &startup, &child) != 0;
+    const bool started =
+        CreateProcessW(git.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       environment.data(), working_folder.c_str(), &startup, &child) != 0;
     const DWORD start_error = GetLastError();
     CloseHandle(nothing);
     out.close_write();
@@ -197,7 +199,8 @@ bool looks_like_work_tree(const git_folder& folder) {
     std::size_t root_length = 6;
     if (folder.starts_with(L"\\\\?\\UNC\\")) {
         const std::size_t server_end = folder.find(L'\\', 8);
-        root_length = server_end == std::wstring::npos ? folder.size() : std::min(folder.find(L'\\', server_end + 1), folder.size());
+        root_length = server_end == std::wstring::npos ? folder.size()
+                                                       : std::min(folder.find(L'\\', server_end + 1), folder.size());
     }
     std::wstring current = folder;
     while (current.size() > root_length && current.ends_with(L'\\')) {

@@ -284,8 +284,7 @@ private:
     }
 
     void scan_here(int descriptor, std::string_view name, const file_status& status) {
-        descriptor_source source = status.is_regular ? descriptor_source(descriptor, status.size)
-                                                     : descriptor_source(descriptor);
+        descriptor_source source(descriptor, status);
         text_input input(source, input_mode_);
         // What a pipe or a terminal gave is written before the program waits
         // on it; a regular file never makes it wait.

@@ -11,15 +11,26 @@
 
 namespace ccomments {
 
+// What the program needs to know of an open file.
+struct file_status {
+    int error = 0;  // the errno value of a failed look, and nothing else is set
+    bool is_directory = false;
+    bool is_regular = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;  // 0 where the platform has none (Windows)
+    std::uint64_t size = 0;
+};
+
 class descriptor_source final : public byte_source {
 public:
     explicit descriptor_source(int descriptor) : descriptor_(descriptor) {}
-    // A regular file that was `size` bytes long when it was opened, perhaps
-    // with O_NONBLOCK, which is cleared if a read ever says it matters. A
-    // read that comes short once `size` bytes are read ends the input: the
-    // read that would return 0 is not made, which on small files is one
-    // system call in five.
-    descriptor_source(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+    // An input as `status`, looked at when it was opened, says it is. A
+    // regular file, perhaps opened with O_NONBLOCK, which is cleared if a
+    // read ever says it matters, ends with a read that comes short once its
+    // size is read: the read that would return 0 is not made, which on small
+    // files is one system call in five. Anything else is read to its end.
+    descriptor_source(int descriptor, const file_status& status)
+        : descriptor_(descriptor), size_(status.is_regular ? std::optional(status.size) : std::nullopt) {}
     read_result read_some(std::span<char> buffer) override;
 
 private:
@@ -49,16 +60,6 @@ void use_binary_standard_streams();
 
 // Writes `text` to standard error, each LF as the platform ends a line.
 void write_to_standard_error(std::string_view text);
-
-// What the program needs to know of an open file.
-struct file_status {
-    int error = 0;  // the errno value of a failed look, and nothing else is set
-    bool is_directory = false;
-    bool is_regular = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;  // 0 where the platform has none (Windows)
-    std::uint64_t size = 0;
-};
 
 file_status status_of(int descriptor);
 

@@ -6,8 +6,8 @@
 
 #include <sched.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -114,7 +114,7 @@ void parallel_scan::scan(int descriptor, std::string name, const file_status& st
     }
     slots_.push_back({.is_input = true, .is_regular = status.is_regular});
     jobs_.push_back({.descriptor = descriptor,
-                     .size = status.size,
+                     .status = status,
                      .name = std::move(name),
                      .owned = owned,
                      .place = &slots_.back()});
@@ -213,8 +213,7 @@ void parallel_scan::work(worker& self) {
 void parallel_scan::run_job(worker& self, job& taken) {
     slot& place = *taken.place;
     self.sink.place = &place;
-    descriptor_source descriptor = place.is_regular ? descriptor_source(taken.descriptor, taken.size)
-                                                    : descriptor_source(taken.descriptor);
+    descriptor_source descriptor(taken.descriptor, taken.status);
     tied_source tied(descriptor, *this, self.output, place);
     text_input input(place.is_regular ? static_cast<byte_source&>(descriptor) : tied, input_mode_);
     int read_error = 0;

@@ -117,7 +117,7 @@ private:
 
     struct job {
         int descriptor;
-        std::uint64_t size;  // a regular file's
+        file_status status;  // as it was opened
         std::string name;
         bool owned;
         slot* place;

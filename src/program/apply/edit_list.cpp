@@ -206,11 +206,7 @@ public:
             if (!edit) {
                 return std::nullopt;
             }
-            const auto [at, added] = index_of_.try_emplace(edit->first, files_.size());
-            if (added) {
-                files_.push_back({.name = edit->first, .edits = {}});
-            }
-            files_[at->second].edits.push_back(std::move(edit->second));
+            file_of(edit->first).edits.push_back(std::move(edit->second));
             return std::nullopt;
         } catch (const record_fault& fault) {
             return edit_list_fault{.line = line_number, .reason = fault.reason};
@@ -220,6 +216,19 @@ public:
     std::vector<file_edits> files() && { return std::move(files_); }
 
 private:
+    // The edits of file `name`, new if it has none yet. --json writes the
+    // records of a file together: the last file is looked at first.
+    file_edits& file_of(const std::string& name) {
+        if (files_.empty() || files_.back().name != name) {
+            const auto [at, added] = index_of_.try_emplace(name, files_.size());
+            if (added) {
+                files_.push_back({.name = name, .edits = {}});
+            }
+            return files_[at->second];
+        }
+        return files_.back();
+    }
+
     std::vector<file_edits> files_;
     std::map<std::string, std::size_t, std::less<>> index_of_;
 };

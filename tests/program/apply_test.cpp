@@ -252,6 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
                        "'text' is not a string"}),
     malformed_name);
 
+// A bad line far into EDITS, past what is parsed at once, is named by its
+// number however many threads parse the lines, and nothing is written.
+TEST(Apply, BadLineFarIntoEditsIsNamed) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* a */\n");
+    const process_result result = files.run(R"(
+        echo '{"file":"a.c","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"}' > edits.jsonl
+        yes '{"lines":1,"pad":"0123456789012345678901234567890123456789012345678901234567890123456789"}' |
+            head -n 99998 >> edits.jsonl
+        echo '{"file":' >> edits.jsonl
+        for j in 1 2 3; do "$1" -j$j --apply=edits.jsonl; echo $?; done; cat a.c)");
+    EXPECT_EQ(result.err,
+              "ccomments: edits.jsonl:100000: not JSON\n"
+              "ccomments: edits.jsonl:100000: not JSON\n"
+              "ccomments: edits.jsonl:100000: not JSON\n");
+    EXPECT_EQ(result.out, "1\n1\n1\nx; /* a */\n");
+}
+
 // Records without a new text, and members --json writes that an edit does
 // not need (an edit's own names inside another member too), are passed over;
 // base64 stands for any bytes.

@@ -18,6 +18,7 @@
 #include "unified_diff.hpp"
 #include "program/command_line.hpp"
 #include "program/os_io.hpp"
+#include "program/parallel_scan.hpp"
 #include "program/quote.hpp"
 
 namespace ccomments {
@@ -30,13 +31,17 @@ constexpr int standard_output = 1;
 // "ccomments: NAME: COMPLAINT", or, with a line number, "ccomments:
 // NAME:LINE: COMPLAINT".
 void report(std::string_view name, std::string_view complaint, std::uint64_t line = 0) {
-    const std::string place = line == 0 ? "" : ":" + std::to_string(line);
+    std::string place;
+    if (line != 0) {
+        place = ':';
+        place += std::to_string(line);
+    }
     write_to_standard_error("ccomments: " + quoted_if_needed(name) + place + ": " + std::string(complaint) + "\n");
 }
 
 // The edits EDITS asks, or nothing after a message saying why they cannot
 // be read, or naming the first line that is not a record the program takes.
-std::optional<std::vector<file_edits>> read_edits(const char* name) {
+std::optional<std::vector<file_edits>> read_edits(const char* name, unsigned threads) {
     const bool from_standard_input = std::string_view(name) == "-";
     const int descriptor = from_standard_input ? standard_input : ::open(name, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -44,7 +49,7 @@ std::optional<std::vector<file_edits>> read_edits(const char* name) {
         return std::nullopt;
     }
     descriptor_source source(descriptor);
-    auto list = read_edit_list(source);
+    auto list = read_edit_list(source, threads);
     if (!from_standard_input) {
         ::close(descriptor);
     }
@@ -53,6 +58,14 @@ std::optional<std::vector<file_edits>> read_edits(const char* name) {
         return std::nullopt;
     }
     return std::move(std::get<std::vector<file_edits>>(list));
+}
+
+// How many threads parse EDITS: as many as -j says, or by default and with
+// -j0 as there are processors, up to most_threads.
+unsigned threads_for(const settings& chosen) {
+    constexpr unsigned most_threads = 64;
+    const unsigned jobs = chosen.jobs != 0 ? chosen.jobs : available_processors();
+    return jobs < most_threads ? jobs : most_threads;
 }
 
 // Writes `text` to standard output; false after a message when it cannot.
@@ -114,7 +127,7 @@ bool finish(replacement_batch& batch) {
 }  // namespace
 
 int run_apply(const settings& chosen) {
-    const std::optional<std::vector<file_edits>> files = read_edits(chosen.apply_from);
+    const std::optional<std::vector<file_edits>> files = read_edits(chosen.apply_from, threads_for(chosen));
     if (!files) {
         return 1;
     }

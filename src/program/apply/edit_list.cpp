@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
+#include <thread>
 
 #include "program/encoding.hpp"
 #include "program/text_stream.hpp"
@@ -196,21 +197,68 @@ std::optional<std::pair<std::string, comment_edit>> edit_in(std::string_view lin
     return std::pair{required_bytes(record, file, file_base64), std::move(edit)};
 }
 
+// The edits some lines ask, in order, and the first of those lines that is
+// no record the program can take, if any: the lines after it are not read.
+struct parsed_lines {
+    std::vector<std::pair<std::string, comment_edit>> edits;
+    std::optional<edit_list_fault> fault;
+};
+
+// Parses `lines`, whole lines the first of which is line `first_line`; the
+// last may lack its line end.
+parsed_lines parse_lines(std::string_view lines, std::uint64_t first_line) {
+    parsed_lines parsed;
+    for (std::uint64_t number = first_line; !lines.empty(); ++number) {
+        const std::size_t end = lines.find('\n');
+        try {
+            if (auto edit = edit_in(lines.substr(0, end))) {
+                parsed.edits.push_back(std::move(*edit));
+            }
+        } catch (const record_fault& fault) {
+            parsed.fault = edit_list_fault{.line = number, .reason = fault.reason};
+            break;
+        }
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    }
+    return parsed;
+}
+
+// Parses `lines` as parse_lines does, split into `threads` parts at line
+// ends, each part on a thread of its own.
+std::vector<parsed_lines> parse_in_parts(std::string_view lines, std::uint64_t first_line, unsigned threads) {
+    std::vector<std::string_view> parts;
+    std::vector<std::uint64_t> first_lines;
+    for (unsigned left = threads; !lines.empty(); --left) {
+        const std::size_t newline = left <= 1 ? std::string_view::npos : lines.find('\n', lines.size() / left);
+        const std::size_t end = newline == std::string_view::npos ? lines.size() : newline + 1;
+        parts.push_back(lines.substr(0, end));
+        first_lines.push_back(first_line);
+        first_line += static_cast<std::uint64_t>(std::count(parts.back().begin(), parts.back().end(), '\n'));
+        lines.remove_prefix(end);
+    }
+    std::vector<parsed_lines> parsed(parts.size());
+    std::vector<std::thread> helpers;
+    for (std::size_t index = 1; index < parts.size(); ++index) {
+        helpers.emplace_back([&, index] { parsed[index] = parse_lines(parts[index], first_lines[index]); });
+    }
+    if (!parts.empty()) {
+        parsed[0] = parse_lines(parts[0], first_lines[0]);
+    }
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return parsed;
+}
+
 // The edits gathered so far, by file.
 class edit_gathering {
 public:
-    // Takes the edit line `line_number` asks, if any.
-    std::optional<edit_list_fault> take(std::string_view line, std::uint64_t line_number) {
-        try {
-            auto edit = edit_in(line);
-            if (!edit) {
-                return std::nullopt;
-            }
-            file_of(edit->first).edits.push_back(std::move(edit->second));
-            return std::nullopt;
-        } catch (const record_fault& fault) {
-            return edit_list_fault{.line = line_number, .reason = fault.reason};
+    // Takes the edits `parsed` holds; its fault, if it has one.
+    std::optional<edit_list_fault> take(parsed_lines& parsed) {
+        for (auto& [name, edit] : parsed.edits) {
+            file_of(name).edits.push_back(std::move(edit));
         }
+        return std::move(parsed.fault);
     }
 
     std::vector<file_edits> files() && { return std::move(files_); }
@@ -233,43 +281,53 @@ private:
     std::map<std::string, std::size_t, std::less<>> index_of_;
 };
 
+// EDITS is parsed a block of whole lines at a time: the larger the block,
+// the less the threads wait for each other; the smaller, the less memory.
+constexpr std::size_t block_size = std::size_t{4} << 20U;
 constexpr std::size_t read_size = 65536;
+
+// The end of the last whole line of `buffer` at or after `from`, or npos.
+std::size_t last_line_end(std::string_view buffer, std::size_t from) {
+    const std::size_t found = buffer.substr(from).rfind('\n');
+    return found == std::string_view::npos ? found : from + found + 1;
+}
 
 }  // namespace
 
-std::variant<std::vector<file_edits>, edit_list_fault> read_edit_list(byte_source& source) {
+std::variant<std::vector<file_edits>, edit_list_fault> read_edit_list(byte_source& source, unsigned threads) {
     edit_gathering gathered;
-    std::string buffer;  // the line being read, then what follows it
-    std::size_t line_start = 0;
-    std::size_t searched = 0;  // no line end lies between line_start and here
-    std::uint64_t line_number = 0;
-    for (;;) {
-        // Whole lines first; then what is left moves to the front, and more
-        // is read after it.
-        std::size_t end = 0;
-        while ((end = buffer.find('\n', std::max(line_start, searched))) != std::string::npos) {
-            if (auto fault = gathered.take(std::string_view(buffer).substr(line_start, end - line_start), ++line_number)) {
+    std::string buffer;         // whole lines, then the start of the next
+    std::size_t lines_end = 0;  // of the whole lines in buffer
+    std::size_t searched = 0;   // the bytes before are searched for line ends
+    std::uint64_t next_line = 1;
+    for (bool ended = false; !ended;) {
+        while (!ended && (buffer.size() < block_size || lines_end == 0)) {
+            const std::size_t kept = buffer.size();
+            buffer.resize(kept + read_size);
+            const read_result got = source.read_some(std::span(buffer).subspan(kept));
+            buffer.resize(kept + got.count);
+            if (got.error != 0) {
+                return edit_list_fault{.line = 0, .reason = std::strerror(got.error)};
+            }
+            ended = got.count == 0;
+            if (const std::size_t end = last_line_end(buffer, searched); end != std::string::npos) {
+                lines_end = end;
+            }
+            searched = buffer.size();
+        }
+        // At the end, a last line without its line end is whole too.
+        const std::size_t end = ended ? buffer.size() : lines_end;
+        const std::string_view lines = std::string_view(buffer).substr(0, end);
+        std::vector<parsed_lines> parts = parse_in_parts(lines, next_line, threads);
+        for (parsed_lines& part : parts) {
+            if (auto fault = gathered.take(part)) {
                 return *fault;
             }
-            line_start = end + 1;
         }
-        buffer.erase(0, line_start);
-        line_start = 0;
+        next_line += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
+        buffer.erase(0, end);
+        lines_end = 0;
         searched = buffer.size();
-        buffer.resize(searched + read_size);
-        const read_result got = source.read_some(std::span(buffer).subspan(searched));
-        buffer.resize(searched + got.count);
-        if (got.error != 0) {
-            return edit_list_fault{.line = 0, .reason = std::strerror(got.error)};
-        }
-        if (got.count == 0) {
-            break;
-        }
-    }
-    if (!buffer.empty()) {
-        if (auto fault = gathered.take(buffer, ++line_number)) {
-            return *fault;
-        }
     }
     return std::move(gathered).files();
 }

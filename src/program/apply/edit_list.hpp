@@ -29,6 +29,7 @@ struct edit_list_fault {
 // The edits of EDITS, read from `source` to its end, by file in the order
 // each file first appears; records without "new_text" or "new_text_base64"
 // are left out, and members other than those an edit needs are ignored.
-std::variant<std::vector<file_edits>, edit_list_fault> read_edit_list(byte_source& source);
+// `threads` threads parse the lines.
+std::variant<std::vector<file_edits>, edit_list_fault> read_edit_list(byte_source& source, unsigned threads);
 
 }  // namespace ccomments

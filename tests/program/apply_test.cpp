@@ -377,9 +377,9 @@ EOF
     EXPECT_EQ(result.status, 0);
 }
 
-// More files than are put in place at once, one refused among them: every
-// other file is written, the refused one left as it was, and no new file is
-// left beside any.
+// More files than are put in place at once, one refused among them, with
+// few descriptors to be had: every other file is written, the refused one
+// left as it was, and no new file is left beside any.
 TEST(Apply, ManyFilesOneRefused) {
     if (!runs_posix_program()) {
         GTEST_SKIP() << "--apply is POSIX only";
@@ -391,7 +391,7 @@ TEST(Apply, ManyFilesOneRefused) {
             n="/* new */"; [ $i = 300 ] && n="/* 3 */ 0 /* 0 */"
             printf '{"file":"f%s.c","offset":3,"length":%s,"text":"%s","new_text":"%s"}\n' $i ${#c} "$c" "$n"
         done > edits.jsonl
-        "$1" --apply=edits.jsonl; s=$?
+        (ulimit -n 64 && "$1" --apply=edits.jsonl); s=$?
         cat f*.c | LC_ALL=C sort | uniq -c | sed 's/^ *//'; ls -A | grep -c ccomments-; exit $s)");
     EXPECT_EQ(result.err, "ccomments: f300.c: offset 3: the replacement would change the code\n");
     EXPECT_EQ(result.out, "1 x; /* 300 */\n599 x; /* new */\n0\n");

@@ -3,9 +3,11 @@
 #include "file_replacement.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,9 +21,18 @@ namespace ccomments {
 
 namespace {
 
-// A batch holds a descriptor open for each new file until it is flushed.
-constexpr std::size_t files_per_batch = 256;
+// A batch holds a descriptor open for each new file until it is flushed:
+// at most a quarter of those the process may open.
+constexpr std::size_t most_files_per_batch = 256;
 constexpr std::uint64_t bytes_per_batch = std::uint64_t{64} << 20U;
+
+std::size_t files_per_batch() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return most_files_per_batch;
+    }
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), 1, most_files_per_batch);
+}
 
 file_identity identity_of(const struct stat& info) {
     return {.device = static_cast<std::uint64_t>(info.st_dev),
@@ -222,7 +233,7 @@ void flush_to_disk(std::vector<pending>& files) {
 
 }  // namespace
 
-replacement_batch::replacement_batch() = default;
+replacement_batch::replacement_batch() : files_per_batch_(files_per_batch()) {}
 
 replacement_batch::~replacement_batch() = default;
 
@@ -241,7 +252,7 @@ std::optional<std::string> replacement_batch::add(const std::string& name, const
 }
 
 bool replacement_batch::full() const {
-    return pending_.size() >= files_per_batch || pending_bytes_ >= bytes_per_batch;
+    return pending_.size() >= files_per_batch_ || pending_bytes_ >= bytes_per_batch;
 }
 
 std::vector<replacement_fault> replacement_batch::finish() {

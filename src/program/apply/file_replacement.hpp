@@ -83,6 +83,7 @@ public:
 
 private:
     struct pending;
+    std::size_t files_per_batch_;
     std::vector<pending> pending_;
     std::uint64_t pending_bytes_ = 0;
 };

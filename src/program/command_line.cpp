@@ -257,7 +257,7 @@ std::optional<std::string> count_conflict(const settings& chosen) {
 }
 
 // --apply with an option that chooses inputs or an output: it takes --std
-// and --diff (and -j, which changes nothing for it). Or --apply where the
+// and --diff (and -j, the threads that parse EDITS). Or --apply where the
 // program cannot replace files. Nothing when the settings fit.
 std::optional<std::string> apply_conflict(const settings& chosen) {
 #ifdef _WIN32

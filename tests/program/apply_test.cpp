@@ -252,8 +252,30 @@ INSTANTIATE_TEST_SUITE_P(
                        "'text' is not a string"}),
     malformed_name);
 
+// A bad line far into EDITS, past what is parsed at once, is named by its
+// number however many threads parse the lines, and nothing is written.
+TEST(Apply, BadLineFarIntoEditsIsNamed) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    files.write("a.c", "x; /* a */\n");
+    const process_result result = files.run(R"(
+        echo '{"file":"a.c","offset":3,"length":7,"text":"/* a */","new_text":"/* b */"}' > edits.jsonl
+        yes '{"lines":1,"pad":"0123456789012345678901234567890123456789012345678901234567890123456789"}' |
+            head -n 99998 >> edits.jsonl
+        echo '{"file":' >> edits.jsonl
+        for j in 1 2 3; do "$1" -j$j --apply=edits.jsonl; echo $?; done; cat a.c)");
+    EXPECT_EQ(result.err,
+              "ccomments: edits.jsonl:100000: not JSON\n"
+              "ccomments: edits.jsonl:100000: not JSON\n"
+              "ccomments: edits.jsonl:100000: not JSON\n");
+    EXPECT_EQ(result.out, "1\n1\n1\nx; /* a */\n");
+}
+
 // Records without a new text, and members --json writes that an edit does
-// not need, are passed over; base64 stands for any bytes.
+// not need (an edit's own names inside another member too), are passed over;
+// base64 stands for any bytes.
 TEST(Apply, TakesJsonRecordsAsWrittenAndBase64) {
     if (!runs_posix_program()) {
         GTEST_SKIP() << "--apply is POSIX only";
@@ -263,7 +285,8 @@ TEST(Apply, TakesJsonRecordsAsWrittenAndBase64) {
     const process_result result = files.run(
         "\"$1\" --json a.c > c.jsonl &&\n"
         "sed -n 1p c.jsonl | sed 's/}$/,\"new_text_base64\":\"LyogLSAqLw==\"}/' > edits.jsonl &&\n"
-        "sed -n 2p c.jsonl >> edits.jsonl && echo '{\"lines\":3}' >> edits.jsonl &&\n"
+        "sed -n 2p c.jsonl >> edits.jsonl &&\n"
+        "echo '{\"lines\":3,\"nested\":{\"file\":\"a.c\",\"new_text\":\"/* - */\"}}' >> edits.jsonl &&\n"
         "\"$1\" --apply=edits.jsonl && cat a.c");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "x; /* - */ // two\n");
@@ -351,6 +374,44 @@ EOF
         "", std::chrono::minutes(3));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "ok\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+// More files than are put in place at once, one refused among them, with
+// few descriptors to be had: every other file is written, the refused one
+// left as it was, and no new file is left beside any.
+TEST(Apply, ManyFilesOneRefused) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"(
+        for i in $(seq 600); do
+            c="/* $i */"; echo "x; $c" > f$i.c
+            n="/* new */"; [ $i = 300 ] && n="/* 3 */ 0 /* 0 */"
+            printf '{"file":"f%s.c","offset":3,"length":%s,"text":"%s","new_text":"%s"}\n' $i ${#c} "$c" "$n"
+        done > edits.jsonl
+        (ulimit -n 64 && "$1" --apply=edits.jsonl); s=$?
+        cat f*.c | LC_ALL=C sort | uniq -c | sed 's/^ *//'; ls -A | grep -c ccomments-; exit $s)");
+    EXPECT_EQ(result.err, "ccomments: f300.c: offset 3: the replacement would change the code\n");
+    EXPECT_EQ(result.out, "1 x; /* 300 */\n599 x; /* new */\n0\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// A record longer than the program reads at once, and a last line with no
+// line end, are read whole.
+TEST(Apply, LongRecordAndLastLineWithoutEnd) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const std::string comment = "/*" + std::string(300000, 'a') + "*/";
+    files.write("a.c", "x; " + comment + "\n");
+    files.write("edits.jsonl", R"({"file":"a.c","offset":3,"length":)" + std::to_string(comment.size()) +
+                                   R"(,"text":")" + comment + R"(","new_text":"/* b */"})");
+    const process_result result = files.run("\"$1\" --apply=edits.jsonl && cat a.c");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "x; /* b */\n");
     EXPECT_EQ(result.status, 0);
 }
 

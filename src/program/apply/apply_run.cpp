@@ -1,6 +1,6 @@
-// Running --apply (see apply_run.hpp): EDITS read whole and checked, then
-// each file read, its edits checked by the library and made, and the file
-// replaced.
+// Running --apply (see apply_run.hpp): EDITS read and checked, then each
+// file read, its edits checked by the library and made, and the new files
+// put in place a batch at a time.
 
 #include "apply_run.hpp"
 
@@ -11,12 +11,14 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "edit_list.hpp"
 #include "file_replacement.hpp"
 #include "unified_diff.hpp"
 #include "program/command_line.hpp"
 #include "program/os_io.hpp"
+#include "program/parallel_scan.hpp"
 #include "program/quote.hpp"
 
 namespace ccomments {
@@ -29,29 +31,41 @@ constexpr int standard_output = 1;
 // "ccomments: NAME: COMPLAINT", or, with a line number, "ccomments:
 // NAME:LINE: COMPLAINT".
 void report(std::string_view name, std::string_view complaint, std::uint64_t line = 0) {
-    const std::string place = line == 0 ? "" : ":" + std::to_string(line);
+    std::string place;
+    if (line != 0) {
+        place = ':';
+        place += std::to_string(line);
+    }
     write_to_standard_error("ccomments: " + quoted_if_needed(name) + place + ": " + std::string(complaint) + "\n");
 }
 
-// The bytes of EDITS, or nothing after a message saying why they cannot be
-// read.
-std::optional<std::string> read_edits(const char* name) {
+// The edits EDITS asks, or nothing after a message saying why they cannot
+// be read, or naming the first line that is not a record the program takes.
+std::optional<std::vector<file_edits>> read_edits(const char* name, unsigned threads) {
     const bool from_standard_input = std::string_view(name) == "-";
     const int descriptor = from_standard_input ? standard_input : ::open(name, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         write_to_standard_error("ccomments: cannot open " + quoted(name) + " for reading: " + std::strerror(errno) + "\n");
         return std::nullopt;
     }
-    std::string text;
-    const int error = read_to_end(descriptor, text);
+    descriptor_source source(descriptor);
+    auto list = read_edit_list(source, threads);
     if (!from_standard_input) {
         ::close(descriptor);
     }
-    if (error != 0) {
-        report(name, std::strerror(error));
+    if (const auto* fault = std::get_if<edit_list_fault>(&list)) {
+        report(name, fault->reason, fault->line);
         return std::nullopt;
     }
-    return text;
+    return std::move(std::get<std::vector<file_edits>>(list));
+}
+
+// How many threads parse EDITS: as many as -j says, or by default and with
+// -j0 as there are processors, up to most_threads.
+unsigned threads_for(const settings& chosen) {
+    constexpr unsigned most_threads = 64;
+    const unsigned jobs = chosen.jobs != 0 ? chosen.jobs : available_processors();
+    return jobs < most_threads ? jobs : most_threads;
 }
 
 // Writes `text` to standard output; false after a message when it cannot.
@@ -66,10 +80,11 @@ bool write_diff(std::string_view text) {
 
 enum class outcome { edited, refused, output_failed };
 
-// Makes the edits of one file, or with `diff` writes them as a diff; after a
-// message, says when the file is refused or cannot be written, or when the
-// diff cannot be, which ends the run.
-outcome edit_file(const file_edits& file, language_standard standard, bool diff) {
+// Makes the edits of one file, its new bytes added to `batch`, or with
+// `diff` writes them as a diff; after a message, says when the file is
+// refused or cannot be written, or when the diff cannot be, which ends the
+// run.
+outcome edit_file(const file_edits& file, language_standard standard, bool diff, replacement_batch& batch) {
     if (file.name == "-") {
         report(file.name, "standard input cannot be edited in place");
         return outcome::refused;
@@ -92,33 +107,43 @@ outcome edit_file(const file_edits& file, language_standard standard, bool diff)
     if (result.text == old.bytes) {
         return outcome::edited;
     }
-    if (const auto fault = replace_file(old, result.text)) {
+    if (const auto fault = batch.add(file.name, old, result.text)) {
         report(file.name, *fault);
         return outcome::refused;
     }
     return outcome::edited;
 }
 
+// Puts the new files of `batch` in place; false after a message for each
+// that cannot be.
+bool finish(replacement_batch& batch) {
+    const std::vector<replacement_fault> faults = batch.finish();
+    for (const replacement_fault& fault : faults) {
+        report(fault.name, fault.reason);
+    }
+    return faults.empty();
+}
+
 }  // namespace
 
 int run_apply(const settings& chosen) {
-    const std::optional<std::string> text = read_edits(chosen.apply_from);
-    if (!text) {
-        return 1;
-    }
-    auto list = read_edit_list(*text);
-    if (const auto* fault = std::get_if<edit_list_fault>(&list)) {
-        report(chosen.apply_from, fault->reason, fault->line);
+    const std::optional<std::vector<file_edits>> files = read_edits(chosen.apply_from, threads_for(chosen));
+    if (!files) {
         return 1;
     }
     bool failed = false;
-    for (const file_edits& file : std::get<std::vector<file_edits>>(list)) {
-        const outcome made = edit_file(file, chosen.standard, chosen.diff);
+    replacement_batch batch;
+    for (const file_edits& file : *files) {
+        const outcome made = edit_file(file, chosen.standard, chosen.diff, batch);
         if (made == outcome::output_failed) {
             return 1;
         }
         failed = failed || made == outcome::refused;
+        if (batch.full()) {
+            failed = !finish(batch) || failed;
+        }
     }
+    failed = !finish(batch) || failed;
     return failed ? 1 : 0;
 }
 

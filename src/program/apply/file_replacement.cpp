@@ -3,19 +3,36 @@
 #include "file_replacement.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <map>
+#include <span>
+
+#include "program/os_io.hpp"
 
 namespace ccomments {
 
 namespace {
+
+// A batch holds a descriptor open for each new file until it is flushed:
+// at most a quarter of those the process may open.
+constexpr std::size_t most_files_per_batch = 256;
+constexpr std::uint64_t bytes_per_batch = std::uint64_t{64} << 20U;
+
+std::size_t files_per_batch() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return most_files_per_batch;
+    }
+    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 4), 1, most_files_per_batch);
+}
 
 file_identity identity_of(const struct stat& info) {
     return {.device = static_cast<std::uint64_t>(info.st_dev),
@@ -27,44 +44,83 @@ file_identity identity_of(const struct stat& info) {
 
 std::string reason_of(int error) { return std::strerror(error); }
 
-}  // namespace
-
-int read_to_end(int descriptor, std::string& bytes) {
-    // A regular file's size is known: one allocation holds it.
+// The file `name` stands for: itself, or a symbolic link's final target,
+// whose place the new file takes so that the link stays a link. A link to a
+// folder on the way is no matter: the new file is made beside the old one,
+// through the same folders.
+std::variant<std::string, int> file_named(const char* name) {
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.reserve(bytes.size() + static_cast<std::size_t>(info.st_size));
+    if (::lstat(name, &info) != 0) {
+        return errno;
     }
-    std::array<char, 65536> buffer{};
+    if (!S_ISLNK(info.st_mode)) {
+        return std::string(name);
+    }
+    const std::unique_ptr<char, decltype(&std::free)> target(::realpath(name, nullptr), &std::free);
+    if (!target) {
+        return errno;
+    }
+    return std::string(target.get());
+}
+
+// Reads all of `source`, a regular file `expected` bytes long when it was
+// opened, into `bytes`; 0, or the errno value of a failed read.
+int read_whole(descriptor_source& source, std::string& bytes, std::size_t expected) {
+    // A byte more than the file holds: the short read that fills less ends
+    // the input, with no read that returns nothing.
+    bytes.resize(expected + 1);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
-        if (count == 0) {
+        if (used == bytes.size()) {
+            bytes.resize(2 * bytes.size());
+        }
+        const read_result got = source.read_some(std::span(bytes).subspan(used));
+        if (got.error != 0) {
+            return got.error;
+        }
+        if (got.count == 0) {
+            bytes.resize(used);
             return 0;
         }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        used += got.count;
     }
 }
 
-namespace {
+}  // namespace
 
-int write_all(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
+    auto path = file_named(name);
+    if (const int* error = std::get_if<int>(&path)) {
+        return reason_of(*error);
     }
-    return 0;
+    file_to_edit file;
+    file.path = std::move(std::get<std::string>(path));
+    // Opened without waiting, so that a FIFO named in the edits is refused
+    // rather than waited on for a writer; a regular file is then read as
+    // any is (the source clears O_NONBLOCK if a read ever says it matters).
+    const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return reason_of(errno);
+    }
+    struct stat info {};
+    int error = ::fstat(descriptor, &info) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return std::string("not a regular file");
+    }
+    if (error == 0) {
+        descriptor_source source(descriptor, static_cast<std::uint64_t>(info.st_size));
+        error = read_whole(source, file.bytes, static_cast<std::size_t>(info.st_size));
+    }
+    ::close(descriptor);
+    if (error != 0) {
+        return reason_of(error);
+    }
+    file.identity = identity_of(info);
+    file.mode = info.st_mode;
+    file.owner = info.st_uid;
+    file.group = info.st_gid;
+    return file;
 }
 
 // A file made beside the one it will replace, removed again unless it took
@@ -93,13 +149,12 @@ public:
     [[nodiscard]] int descriptor() const { return descriptor_; }
     [[nodiscard]] int error() const { return error_; }
 
-    // Closes the file, its bytes flushed to the disk; the errno value of a
-    // failure.
+    // Closes the file; the errno value of a failure, which may concern bytes
+    // written before.
     int close() {
-        const int result = ::fsync(descriptor_) != 0 ? errno : 0;
-        const int closed = ::close(descriptor_) != 0 ? errno : 0;
+        const int result = ::close(descriptor_) != 0 ? errno : 0;
         descriptor_ = -1;
-        return result != 0 ? result : closed;
+        return result;
     }
 
     int rename_to(const std::string& target) {
@@ -118,10 +173,21 @@ private:
     bool renamed_ = false;
 };
 
+struct replacement_batch::pending {
+    std::string name;  // as the edits name the file
+    std::string path;
+    file_identity identity;
+    std::unique_ptr<temporary_file> temporary;
+    int error = 0;  // of flushing the new file to the disk
+};
+
+namespace {
+
 // Writes `bytes` to `temporary` with the mode and owner of `file`; the
 // reason when that fails.
 std::optional<std::string> fill(temporary_file& temporary, const file_to_edit& file, std::string_view bytes) {
-    if (const int error = write_all(temporary.descriptor(), bytes); error != 0) {
+    descriptor_sink sink(temporary.descriptor());
+    if (const int error = sink.write_all(bytes); error != 0) {
         return "cannot write the new file: " + reason_of(error);
     }
     // Another user's file keeps its owner only where this user may give it;
@@ -130,66 +196,87 @@ std::optional<std::string> fill(temporary_file& temporary, const file_to_edit& f
     if (::fchmod(temporary.descriptor(), file.mode & 07777U) != 0) {
         return "cannot set the new file's mode: " + reason_of(errno);
     }
-    if (const int error = temporary.close(); error != 0) {
-        return "cannot write the new file: " + reason_of(error);
-    }
     return std::nullopt;
 }
+
+#ifdef __linux__
+// Writes every new file of the batch to the disk: one syncfs for each file
+// system they are on, in place of a journal commit per file. syncfs reports
+// a failure to write back data of that file system since its descriptor was
+// opened (Linux 5.8 and later), and each descriptor here was opened before
+// its file was written; fdatasync on each file then has nothing left to
+// write, and reports a failure that concerns that file on any Linux.
+template <typename pending>
+void flush_to_disk(std::vector<pending>& files) {
+    std::map<std::uint64_t, int> error_of_device;
+    for (const pending& file : files) {
+        if (!error_of_device.contains(file.identity.device)) {
+            const int descriptor = file.temporary->descriptor();
+            error_of_device[file.identity.device] = ::syncfs(descriptor) != 0 ? errno : 0;
+        }
+    }
+    for (pending& file : files) {
+        file.error = error_of_device[file.identity.device];
+        if (file.error == 0 && ::fdatasync(file.temporary->descriptor()) != 0) {
+            file.error = errno;
+        }
+    }
+}
+#else
+template <typename pending>
+void flush_to_disk(std::vector<pending>& files) {
+    for (pending& file : files) {
+        file.error = ::fsync(file.temporary->descriptor()) != 0 ? errno : 0;
+    }
+}
+#endif
 
 }  // namespace
 
-std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
-    const std::unique_ptr<char, decltype(&std::free)> target(::realpath(name, nullptr), &std::free);
-    if (!target) {
-        return reason_of(errno);
-    }
-    file_to_edit file;
-    file.path = target.get();
-    // Opened without waiting, so that a FIFO named in the edits is refused
-    // rather than waited on for a writer; then read as any file is.
-    const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return reason_of(errno);
-    }
-    struct stat info {};
-    int error = ::fstat(descriptor, &info) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return std::string("not a regular file");
-    }
-    if (error == 0 && ::fcntl(descriptor, F_SETFL, 0) != 0) {
-        error = errno;
-    }
-    if (error == 0) {
-        error = read_to_end(descriptor, file.bytes);
-    }
-    ::close(descriptor);
-    if (error != 0) {
-        return reason_of(error);
-    }
-    file.identity = identity_of(info);
-    file.mode = info.st_mode;
-    file.owner = info.st_uid;
-    file.group = info.st_gid;
-    return file;
-}
+replacement_batch::replacement_batch() : files_per_batch_(files_per_batch()) {}
 
-std::optional<std::string> replace_file(const file_to_edit& file, std::string_view new_bytes) {
-    temporary_file temporary(file.path);
-    if (temporary.error() != 0) {
-        return "cannot make a file beside it: " + reason_of(temporary.error());
+replacement_batch::~replacement_batch() = default;
+
+std::optional<std::string> replacement_batch::add(const std::string& name, const file_to_edit& file,
+                                                  std::string_view new_bytes) {
+    auto temporary = std::make_unique<temporary_file>(file.path);
+    if (temporary->error() != 0) {
+        return "cannot make a file beside it: " + reason_of(temporary->error());
     }
-    if (auto fault = fill(temporary, file, new_bytes)) {
+    if (auto fault = fill(*temporary, file, new_bytes)) {
         return fault;
     }
-    struct stat now {};
-    if (::stat(file.path.c_str(), &now) != 0 || identity_of(now) != file.identity) {
-        return std::string("the file changed while it was being edited; left as it is");
-    }
-    if (const int error = temporary.rename_to(file.path); error != 0) {
-        return "cannot put the new file in its place: " + reason_of(error);
-    }
+    pending_.push_back({.name = name, .path = file.path, .identity = file.identity, .temporary = std::move(temporary)});
+    pending_bytes_ += new_bytes.size();
     return std::nullopt;
+}
+
+bool replacement_batch::full() const {
+    return pending_.size() >= files_per_batch_ || pending_bytes_ >= bytes_per_batch;
+}
+
+std::vector<replacement_fault> replacement_batch::finish() {
+    flush_to_disk(pending_);
+    std::vector<replacement_fault> faults;
+    for (pending& file : pending_) {
+        const int closed = file.temporary->close();
+        const int error = file.error != 0 ? file.error : closed;
+        if (error != 0) {
+            faults.push_back({.name = file.name, .reason = "cannot write the new file: " + reason_of(error)});
+            continue;
+        }
+        struct stat now {};
+        if (::stat(file.path.c_str(), &now) != 0 || identity_of(now) != file.identity) {
+            faults.push_back({.name = file.name, .reason = "the file changed while it was being edited; left as it is"});
+            continue;
+        }
+        if (const int renamed = file.temporary->rename_to(file.path); renamed != 0) {
+            faults.push_back({.name = file.name, .reason = "cannot put the new file in its place: " + reason_of(renamed)});
+        }
+    }
+    pending_.clear();
+    pending_bytes_ = 0;
+    return faults;
 }
 
 }  // namespace ccomments

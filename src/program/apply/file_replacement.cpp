@@ -109,7 +109,7 @@ std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
         return std::string("not a regular file");
     }
     if (error == 0) {
-        descriptor_source source(descriptor, static_cast<std::uint64_t>(info.st_size));
+        descriptor_source source(descriptor, file_status{.is_regular = true, .size = static_cast<std::uint64_t>(info.st_size)});
         error = read_whole(source, file.bytes, static_cast<std::size_t>(info.st_size));
     }
     ::close(descriptor);

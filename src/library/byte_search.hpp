@@ -178,6 +178,42 @@ const char* find_member(const char* p, const char* end) {
 constexpr unsigned bits_per_lane = 1;
 constexpr std::size_t mask_window = 0;
 
+// The 8 bytes at p as a word whose lowest byte is the first, on any byte
+// order: compilers make this one load (and a byte swap where the order is
+// the other).
+inline std::uint64_t first_byte_lowest(const char* p) {
+    std::uint64_t word = 0;
+    for (unsigned i = 0; i != 8; ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (i * 8);
+    }
+    return word;
+}
+
+// The 64 bytes at p as a mask of members (byte_search_steps.inc's block_mask),
+// a word of 8 bytes at a time. A byte equals a member where its difference
+// from it is zero: adding 0x7F to the low seven bits of a non-zero difference
+// sets its top bit, or the top bit is set already, and no carry crosses into
+// the next byte. Each byte's top bit is then moved down to its place in the
+// mask by one multiply: the bits it adds up never overlap.
+template <char... Members>
+std::uint64_t block_mask(const char* p) {
+    constexpr std::uint64_t low_sevens = 0x7F7F7F7F7F7F7F7FU;
+    constexpr std::uint64_t each_byte = 0x0101010101010101U;
+    constexpr std::uint64_t gather = 0x0002040810204081U;
+    std::uint64_t mask = 0;
+    for (std::size_t word_index = 0; word_index != 8; ++word_index) {
+        const std::uint64_t word = first_byte_lowest(p + word_index * 8);
+        std::uint64_t nonzero = ~std::uint64_t{0};
+        for (const char member : {Members...}) {
+            const std::uint64_t difference = word ^ (each_byte * static_cast<unsigned char>(member));
+            nonzero &= ((difference & low_sevens) + low_sevens) | difference;
+        }
+        const std::uint64_t top_bits = ~nonzero & ~low_sevens;
+        mask |= ((top_bits * gather) >> 56U) << (word_index * 8);
+    }
+    return mask;
+}
+
 // The table walk as a type, as each vector set has it (byte_search_steps.inc).
 struct search {
     template <char... Members>
@@ -202,6 +238,15 @@ inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_mo
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
 
+// The hits of 64 bytes, 4 vectors, as 64 bits.
+inline std::uint64_t packed_mask(const byte_vector (&hits)[4]) {
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i != 4; ++i) {
+        mask |= std::uint64_t{hit_mask(hits[i])} << (i * lanes);
+    }
+    return mask;
+}
+
 // SSE2 has no byte shuffle: every set is compared with each member.
 constexpr std::size_t fewest_looked_up = ~std::size_t{0};
 
@@ -222,6 +267,11 @@ inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256
 constexpr unsigned bits_per_lane = 1;
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
+
+// The hits of 64 bytes, 2 vectors, as 64 bits.
+inline std::uint64_t packed_mask(const byte_vector (&hits)[2]) {
+    return std::uint64_t{hit_mask(hits[0])} | std::uint64_t{hit_mask(hits[1])} << lanes;
+}
 
 // Sets of two bytes or more are found by shuffles (shuffle_tables_of): two
 // steps a group, where comparing with each member takes two a member.
@@ -262,6 +312,18 @@ inline std::uint64_t hit_mask(byte_vector hits) {
 }
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
+
+// The hits of 64 bytes, 4 vectors, as 64 bits, one a byte. Each lane keeps
+// the bit of its place among 8 lanes; three pairwise additions then sum
+// neighbouring lanes, first across the vectors, until each byte holds the
+// bits of 8 lanes in order.
+inline std::uint64_t packed_mask(const byte_vector (&hits)[4]) {
+    const byte_vector place_bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const byte_vector first = vpaddq_u8(vandq_u8(hits[0], place_bits), vandq_u8(hits[1], place_bits));
+    const byte_vector second = vpaddq_u8(vandq_u8(hits[2], place_bits), vandq_u8(hits[3], place_bits));
+    const byte_vector quarters = vpaddq_u8(first, second);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters, quarters)), 0);
+}
 
 // As for AVX2: shuffles for sets of two or more, here of each byte's low
 // half, so that a byte from 0x80 up looks up a place of its low half too.

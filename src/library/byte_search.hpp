@@ -178,42 +178,6 @@ const char* find_member(const char* p, const char* end) {
 constexpr unsigned bits_per_lane = 1;
 constexpr std::size_t mask_window = 0;
 
-// The 8 bytes at p as a word whose lowest byte is the first, on any byte
-// order: compilers make this one load (and a byte swap where the order is
-// the other).
-inline std::uint64_t first_byte_lowest(const char* p) {
-    std::uint64_t word = 0;
-    for (unsigned i = 0; i != 8; ++i) {
-        word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (i * 8);
-    }
-    return word;
-}
-
-// The 64 bytes at p as a mask of members (byte_search_steps.inc's block_mask),
-// a word of 8 bytes at a time. A byte equals a member where its difference
-// from it is zero: adding 0x7F to the low seven bits of a non-zero difference
-// sets its top bit, or the top bit is set already, and no carry crosses into
-// the next byte. Each byte's top bit is then moved down to its place in the
-// mask by one multiply: the bits it adds up never overlap.
-template <char... Members>
-std::uint64_t block_mask(const char* p) {
-    constexpr std::uint64_t low_sevens = 0x7F7F7F7F7F7F7F7FU;
-    constexpr std::uint64_t each_byte = 0x0101010101010101U;
-    constexpr std::uint64_t gather = 0x0002040810204081U;
-    std::uint64_t mask = 0;
-    for (std::size_t word_index = 0; word_index != 8; ++word_index) {
-        const std::uint64_t word = first_byte_lowest(p + word_index * 8);
-        std::uint64_t nonzero = ~std::uint64_t{0};
-        for (const char member : {Members...}) {
-            const std::uint64_t difference = word ^ (each_byte * static_cast<unsigned char>(member));
-            nonzero &= ((difference & low_sevens) + low_sevens) | difference;
-        }
-        const std::uint64_t top_bits = ~nonzero & ~low_sevens;
-        mask |= ((top_bits * gather) >> 56U) << (word_index * 8);
-    }
-    return mask;
-}
-
 // The table walk as a type, as each vector set has it (byte_search_steps.inc).
 struct search {
     template <char... Members>

@@ -163,7 +163,8 @@ TEST(FindMember, FindsNoOtherByteValue) {
 
 using mask_function = std::uint64_t (*)(const char* p);
 
-// The classification of 64 bytes for Members in the form `kernel`.
+// The classification of 64 bytes for Members in the form `kernel`; null for
+// the table walk, which has none.
 template <char... Members>
 mask_function block_mask_in(scan_kernel kernel) {
     switch (kernel) {
@@ -180,7 +181,7 @@ mask_function block_mask_in(scan_kernel kernel) {
         return &neon::block_mask<Members...>;
 #endif
     default:
-        return &portable::block_mask<Members...>;
+        return nullptr;
     }
 }
 
@@ -211,8 +212,8 @@ void expect_each_member_marked(mask_function mask_of, const std::string& members
     }
 }
 
-// In every form: each member at each place, then 64 bytes at a time through
-// every byte value.
+// In every vector form: each member at each place, then 64 bytes at a time
+// through every byte value.
 template <char... Members>
 void expect_block_mask_marks_members() {
     const std::string members{Members...};
@@ -223,6 +224,9 @@ void expect_block_mask_marks_members() {
     for (const scan_kernel kernel : runnable_scan_kernels()) {
         SCOPED_TRACE(name_of(kernel));
         const mask_function mask_of = block_mask_in<Members...>(kernel);
+        if (mask_of == nullptr) {
+            continue;
+        }
         expect_each_member_marked(mask_of, members);
         for (std::size_t block = 0; block != every_byte.size(); block += 64) {
             EXPECT_EQ(mask_of(every_byte.data() + block), plain_mask(members, every_byte.data() + block))

@@ -202,6 +202,15 @@ inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm_mo
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)); }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)); }
 
+// The hits of 64 bytes, 4 vectors, as 64 bits.
+inline std::uint64_t packed_mask(const byte_vector (&hits)[4]) {
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i != 4; ++i) {
+        mask |= std::uint64_t{hit_mask(hits[i])} << (i * lanes);
+    }
+    return mask;
+}
+
 // SSE2 has no byte shuffle: every set is compared with each member.
 constexpr std::size_t fewest_looked_up = ~std::size_t{0};
 
@@ -222,6 +231,11 @@ inline byte_vector either(byte_vector a, byte_vector b) { return _mm256_or_si256
 constexpr unsigned bits_per_lane = 1;
 inline unsigned hit_mask(byte_vector hits) { return static_cast<unsigned>(_mm256_movemask_epi8(hits)); }
 inline unsigned first_hit(byte_vector hits) { return static_cast<unsigned>(_tzcnt_u32(hit_mask(hits))); }
+
+// The hits of 64 bytes, 2 vectors, as 64 bits.
+inline std::uint64_t packed_mask(const byte_vector (&hits)[2]) {
+    return std::uint64_t{hit_mask(hits[0])} | std::uint64_t{hit_mask(hits[1])} << lanes;
+}
 
 // Sets of two bytes or more are found by shuffles (shuffle_tables_of): two
 // steps a group, where comparing with each member takes two a member.
@@ -262,6 +276,18 @@ inline std::uint64_t hit_mask(byte_vector hits) {
 }
 inline unsigned first_hit(byte_vector hits) { return lowest_bit(hit_mask(hits)) / 4; }
 inline unsigned last_hit(byte_vector hits) { return highest_bit(hit_mask(hits)) / 4; }
+
+// The hits of 64 bytes, 4 vectors, as 64 bits, one a byte. Each lane keeps
+// the bit of its place among 8 lanes; three pairwise additions then sum
+// neighbouring lanes, first across the vectors, until each byte holds the
+// bits of 8 lanes in order.
+inline std::uint64_t packed_mask(const byte_vector (&hits)[4]) {
+    const byte_vector place_bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const byte_vector first = vpaddq_u8(vandq_u8(hits[0], place_bits), vandq_u8(hits[1], place_bits));
+    const byte_vector second = vpaddq_u8(vandq_u8(hits[2], place_bits), vandq_u8(hits[3], place_bits));
+    const byte_vector quarters = vpaddq_u8(first, second);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters, quarters)), 0);
+}
 
 // As for AVX2: shuffles for sets of two or more, here of each byte's low
 // half, so that a byte from 0x80 up looks up a place of its low half too.

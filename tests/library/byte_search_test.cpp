@@ -161,6 +161,86 @@ TEST(FindMember, FindsNoOtherByteValue) {
     expect_no_other_byte_found<'/', '\'', '"', '\\', '#', '<', '?'>();
 }
 
+using mask_function = std::uint64_t (*)(const char* p);
+
+// The classification of 64 bytes for Members in the form `kernel`; null for
+// the table walk, which has none.
+template <char... Members>
+mask_function block_mask_in(scan_kernel kernel) {
+    switch (kernel) {
+#ifdef CCOMMENTS_HAVE_SSE2
+    case scan_kernel::sse2:
+        return &sse2::block_mask<Members...>;
+#endif
+#ifdef CCOMMENTS_HAVE_AVX2
+    case scan_kernel::avx2:
+        return &avx2::block_mask<Members...>;
+#endif
+#ifdef CCOMMENTS_HAVE_NEON
+    case scan_kernel::neon:
+        return &neon::block_mask<Members...>;
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+// The plain meaning of the mask: bit i set where byte i is a member.
+std::uint64_t plain_mask(const std::string& members, const char* p) {
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i != 64; ++i) {
+        if (members.find(p[i]) != std::string::npos) {
+            mask |= std::uint64_t{1} << i;
+        }
+    }
+    return mask;
+}
+
+// Each member at each of the 64 places among near misses, with a second
+// member elsewhere, so that each bit of each vector's part of the mask is
+// checked.
+void expect_each_member_marked(mask_function mask_of, const std::string& members) {
+    const std::vector<char> filler = filler_text(near_misses(members), 64);
+    for (const char member : members) {
+        for (std::size_t place = 0; place != 64; ++place) {
+            std::vector<char> text = filler;
+            text[place] = member;
+            text[(place * 7 + 13) % 64] = members.back();
+            ASSERT_EQ(mask_of(text.data()), plain_mask(members, text.data()))
+                << "member " << static_cast<int>(member) << " at " << place;
+        }
+    }
+}
+
+// In every vector form: each member at each place, then 64 bytes at a time
+// through every byte value.
+template <char... Members>
+void expect_block_mask_marks_members() {
+    const std::string members{Members...};
+    std::vector<char> every_byte(256);
+    for (std::size_t value = 0; value != every_byte.size(); ++value) {
+        every_byte[value] = static_cast<char>(value);
+    }
+    for (const scan_kernel kernel : runnable_scan_kernels()) {
+        SCOPED_TRACE(name_of(kernel));
+        const mask_function mask_of = block_mask_in<Members...>(kernel);
+        if (mask_of == nullptr) {
+            continue;
+        }
+        expect_each_member_marked(mask_of, members);
+        for (std::size_t block = 0; block != every_byte.size(); block += 64) {
+            EXPECT_EQ(mask_of(every_byte.data() + block), plain_mask(members, every_byte.data() + block))
+                << "bytes from " << block;
+        }
+    }
+}
+
+TEST(BlockMask, MarksTheOneMember) { expect_block_mask_marks_members<'\n'>(); }
+
+TEST(BlockMask, MarksEachOfFourMembers) { expect_block_mask_marks_members<'"', '\'', '/', '?'>(); }
+
+TEST(BlockMask, MarksMembersWithTheTopBitSet) { expect_block_mask_marks_members<'\x80', '\xff'>(); }
+
 // Line counting against a plain count, at every length up to a few vector
 // steps and every alignment, so that each of its loops and the masked tail
 // meet every boundary.

@@ -2,7 +2,8 @@
 // tree: comment_positions prints the table's positions column, todo_lister
 // finds the marked comment lines of the files it is given, and both report
 // misuse, unreadable input and write errors as users would copy them.
-// (.ci/library builds and runs them against the installed package.)
+// (.ci/library builds and runs them against the installed package.) And the
+// commands the README and the manual show with their output, run as shown.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "comment_cases.hpp"
 #include "process.hpp"
+#include "scratch_folder.hpp"
 
 namespace ccomments::testing {
 namespace {
@@ -170,6 +172,65 @@ TEST(ExampleWriteErrors, AreReportedWithTheReasonAndStatus1) {
         EXPECT_EQ(result.status, 1);
     }
 }
+
+// A command of the README or the manual, "$1" in place of ccomments, with
+// the files it names made first, and what they say it writes.
+struct documented_example {
+    const char* name;
+    std::string script;
+    std::string out;
+    std::string err;
+    int status = 0;
+};
+
+std::vector<documented_example> documented_examples() {
+    const std::string usage_lines =
+        "Usage: ccomments [OPTION]... [FILE]...\nTry 'ccomments --help' for more information.\n";
+    return {
+        {"Introduction", R"(printf 'int x = 1; /* one */\nputs("// not this"); // two\n' | "$1")",
+         "/* one */\n// two\n", "", 0},
+        {"ManualStandardInput", R"(printf 'int x; /* one */ puts("// no"); // two\n' | "$1")", "/* one */\n// two\n",
+         "", 0},
+        {"UnknownOption", R"("$1" --lines file.c)", "", "ccomments: unrecognized option '--lines'\n" + usage_lines,
+         2},
+        {"JsonObject", R"(printf 'int a; /* a */\n' > a.c && "$1" --json a.c)",
+         R"({"file":"a.c","kind":"block","offset":7,"line":1,"column":8,"length":7,"closed":true,"doc":false,"text":"/* a */"})"
+         "\n",
+         "", 0},
+        {"QuotedName", R"sh(printf '// x\n' > "$(printf 'n\nl.c')" && "$1" -H n?l.c)sh", "'n'$'\\012''l.c':// x\n", "",
+         0},
+        {"EmptyListedName", R"(printf '/* a */' > a.c && printf 'a.c\0a.c\0\0' > F && "$1" --files0-from=F)",
+         "/* a */\n/* a */\n", "ccomments: F:3: invalid zero-length file name\n", 1},
+        {"MissingFile", R"("$1" f.c)", "", "ccomments: f.c: " + std::string(std::strerror(ENOENT)) + "\n", 1},
+        {"InputIsOutput", R"(printf '/* a */' > f.c && "$1" < f.c >> f.c)", "",
+         "ccomments: -: input file is output file\n", 1},
+        {"DigitSeparatorClassic", R"(printf 'int n = 0x1\047000; // a\n' | "$1")", "", "", 0},
+        {"DigitSeparatorCxx20", R"(printf 'int n = 0x1\047000; // a\n' | "$1" --std=c++20)", "// a\n", "", 0},
+        {"SlashAfterBlockComment", R"(printf '/* a *//b' | "$1")", "/* a */\n", "", 0},
+        {"HeaderNameClassic", R"(printf '#include <a//b.h>\n' | "$1")", "//b.h>\n", "", 0},
+        {"HeaderNameCxx20", R"(printf '#include <a//b.h>\n' | "$1" --std=c++20)", "", "", 0},
+        {"NoLineCommentsInC89", R"(printf '6 //* c */ 2\n' | "$1" --std=c89)", "/* c */\n", "", 0},
+        {"CrLfKept", R"(printf '// a\r\n' | "$1")", "// a\r\n", "", 0},
+        {"ApplyRefusal",
+         R"(printf '/* one */ int a;\n' > io.c && printf '%s\n' '{"file":"io.c","offset":0,"length":9,"text":"/* one */","new_text":"/* a */ b /* c */"}' | "$1" --apply=-)",
+         "", "ccomments: io.c: offset 0: the replacement would change the code\n", 1},
+    };
+}
+
+class DocumentedExamples : public ::testing::TestWithParam<documented_example> {};
+
+TEST_P(DocumentedExamples, WriteWhatTheDocumentsShow) {
+    const scratch_folder folder;
+    const process_result result = folder.run(GetParam().script);
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_EQ(result.err, GetParam().err);
+    EXPECT_EQ(result.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, DocumentedExamples, ::testing::ValuesIn(documented_examples()),
+                         [](const ::testing::TestParamInfo<documented_example>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace ccomments::testing

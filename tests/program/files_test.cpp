@@ -255,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
         files_case{"files_with_comments", audited, R"("$1" -l a.c b.c c.c)", "a.c\nc.c\n"},
         files_case{"files_without_comments", audited, R"("$1" --files-without-comments a.c b.c c.c)", "b.c\n"},
         files_case{"files_without_a_leading_comment", audited, R"("$1" -L --leading a.c b.c c.c)", "b.c\n"},
+        // Of -l and -L, the last given counts, as in grep.
+        files_case{"files_without_comments_given_last", audited, R"("$1" -l -L a.c b.c c.c)", "b.c\n"},
+        files_case{"files_with_comments_given_last", audited, R"("$1" -L -l a.c b.c c.c)", "a.c\nc.c\n"},
         files_case{"leading_comments", audited, R"("$1" --leading a.c c.c)",
                    "// Copyright\r\n/* licence\r\n\r\n */\n/* only */\n"},
         files_case{"documentation_comments", audited, R"("$1" --doc -n a.c)", "6:1:/// doc\n8:1:/** api */\n8:39://! inner\n"},

@@ -188,7 +188,7 @@ void folder_walk::ask_git(std::size_t index) {
     if (!asked) {
         return;
     }
-    look_ahead(folders_[index].descriptor, folders_[index].entries, *asked, 0);
+    look_ahead(folders_[index].descriptor, folders_[index].entries, *asked);
     if (auto paths = ignores_->answer(*asked, complaints_)) {
         scopes_.push_back({.folder = index, .paths = std::move(*paths)});
     }
@@ -196,49 +196,70 @@ void folder_walk::ask_git(std::size_t index) {
 
 // Lists the folders among `entries`, of the folder open on `descriptor`, and
 // those below them, in the order the walk takes them, until git has
-// answered or as many entries are held ahead as the walk allows, or
-// `depth` folders down, at most. Any folder that cannot be listed is left
-// to the walk, which says why when it gets there. Returns false once it must
-// stop.
-bool folder_walk::look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked,
-                             std::size_t depth) {
+// answered or as many entries are held ahead as the walk allows; as deep as
+// a few tens of descriptors open at once go. Any folder that cannot be
+// listed is left to the walk, which says why when it gets there.
+void folder_walk::look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked) {
     // Enough for the listing to keep pace with git on a tree of tens of
     // thousands of files, at a few tens of bytes an entry.
     constexpr std::size_t most_held_ahead = 16384;
-    constexpr std::size_t most_depth = 32;  // descriptors open at once
-    for (entry& each : entries) {
-        if (asked.answered() || held_ahead_ >= most_held_ahead) {
-            return false;
-        }
-        if (each.type != DT_DIR && (each.type != DT_UNKNOWN || !selection_.walks_folder(each.name.c_str()))) {
+    constexpr std::size_t most_depth = 32;
+    struct level {
+        int descriptor;
+        std::vector<entry>* entries;
+        std::size_t next = 0;
+    };
+    std::vector<level> levels{{.descriptor = descriptor, .entries = &entries}};
+    while (!levels.empty() && !asked.answered() && held_ahead_ < most_held_ahead) {
+        level& top = levels.back();
+        if (top.next == top.entries->size()) {
+            if (levels.size() > 1) {
+                ::close(top.descriptor);
+            }
+            levels.pop_back();
             continue;
         }
-        const int folder = openat(descriptor, each.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        entry& each = (*top.entries)[top.next++];
+        const int folder = list_ahead(top.descriptor, each);
+        if (folder < 0 && (errno == EMFILE || errno == ENFILE)) {
+            break;  // the walk needs them more
+        }
         if (folder < 0) {
-            if (errno == EMFILE || errno == ENFILE) {
-                return false;
-            }
             continue;
         }
-        struct stat status {};
-        if (!each.ahead && fstat(folder, &status) == 0) {
-            auto made = std::make_unique<listing>(listing{.device = static_cast<std::uint64_t>(status.st_dev),
-                                                          .inode = static_cast<std::uint64_t>(status.st_ino),
-                                                          .entries = {},
-                                                          .repository = false});
-            if (list_into(fcntl(folder, F_DUPFD_CLOEXEC, 0), made->entries, made->repository) == 0) {
-                held_ahead_ += made->entries.size();
-                each.ahead = std::move(made);
-            }
-        }
-        const bool go_on = !each.ahead || depth + 1 == most_depth ||
-                           look_ahead(folder, each.ahead->entries, asked, depth + 1);
-        ::close(folder);
-        if (!go_on) {
-            return false;
+        if (each.ahead && levels.size() < most_depth) {
+            levels.push_back({.descriptor = folder, .entries = &each.ahead->entries});
+        } else {
+            ::close(folder);
         }
     }
-    return true;
+    for (std::size_t below = 1; below < levels.size(); ++below) {
+        ::close(levels[below].descriptor);
+    }
+}
+
+// Opens `each`, an entry of the folder open on `parent`, if it is a folder
+// the walk enters, and lists it ahead unless it is listed already. Returns
+// its descriptor, or -1: errno is 0 for an entry the walk does not enter.
+int folder_walk::list_ahead(int parent, entry& each) {
+    if (each.type != DT_DIR && (each.type != DT_UNKNOWN || !selection_.walks_folder(each.name.c_str()))) {
+        errno = 0;
+        return -1;
+    }
+    const int folder = openat(parent, each.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (folder < 0 || each.ahead || fstat(folder, &status) != 0) {
+        return folder;
+    }
+    auto made = std::make_unique<listing>(listing{.device = static_cast<std::uint64_t>(status.st_dev),
+                                                  .inode = static_cast<std::uint64_t>(status.st_ino),
+                                                  .entries = {},
+                                                  .repository = false});
+    if (list_into(fcntl(folder, F_DUPFD_CLOEXEC, 0), made->entries, made->repository) == 0) {
+        held_ahead_ += made->entries.size();
+        each.ahead = std::move(made);
+    }
+    return folder;
 }
 
 // Drops from the entries of the folder at `index`, whose path is path_, those

@@ -109,8 +109,8 @@ private:
     found next_complaint();
     int enter(const std::string& name, int descriptor, std::unique_ptr<listing> ahead = nullptr);
     void ask_git(std::size_t index);
-    bool look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked,
-                    std::size_t depth);
+    void look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked);
+    int list_ahead(int parent, entry& each);
     opened open_entry(std::size_t parent, const entry& taken);
     int reopen(std::size_t index);
     int list(std::size_t index);

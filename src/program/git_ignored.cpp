@@ -87,7 +87,7 @@ git_run git_ignored::question::take() {
     return std::move(run_);
 }
 
-std::unique_ptr<git_ignored::question> git_ignored::ask(const git_folder& folder) {
+std::unique_ptr<git_ignored::question> git_ignored::ask(const git_folder& folder) const {
     // git is started only where it may have something to say: starting it
     // costs more than walking a small tree. The environment can point git
     // at a repository from anywhere.

@@ -80,7 +80,7 @@ public:
     // Starts git in the folder open on `folder`, which stays open until the
     // answer is read; none when the folder is in no work tree, as far as
     // can be told before starting git.
-    std::unique_ptr<question> ask(const git_folder& folder);
+    [[nodiscard]] std::unique_ptr<question> ask(const git_folder& folder) const;
 
     // The paths git ignores there, or none when the folder is in no work
     // tree, or when git could not say; then each complaint (git's own words,

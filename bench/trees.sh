@@ -69,8 +69,10 @@ PY
 command_script cat "xargs -0 cat < '$list' > /dev/null"
 command_script wc "wc -l --files0-from='$list' > /dev/null"
 command_script files0 "'$program' --files0-from='$list' > /dev/null"
-command_script recursive "'$program' -r '$tree' > /dev/null"
-command_script count "'$program' --count -r '$tree' > /dev/null"
+# The tree lies in this project's build/, which its .gitignore ignores:
+# --no-ignore, so that -r reads it as a tree outside any work tree.
+command_script recursive "'$program' -r --no-ignore '$tree' > /dev/null"
+command_script count "'$program' --count -r --no-ignore '$tree' > /dev/null"
 command_script located "'$program' -Hn --files0-from='$list' > /dev/null"
 command_script json "'$program' --json --files0-from='$list' > /dev/null"
 command_script strip "'$program' --strip --files0-from='$list' > /dev/null"
@@ -146,7 +148,9 @@ echo "== -j2 against -j1: ten files of 4 MB, the headers run together"
 big=$work/big
 if [ ! -s "$big/part9.c" ]; then
     mkdir -p "$big"
-    xargs -0 cat < "$list" | head -c 40000000 | split -b 4000000 -a 1 -d --additional-suffix=.c - "$big/part"
+    # cat's end by SIGPIPE once head has its bytes is no failure: outside
+    # the pipeline, which pipefail watches.
+    head -c 40000000 < <(xargs -0 cat < "$list" 2>/dev/null) | split -b 4000000 -a 1 -d --additional-suffix=.c - "$big/part"
 fi
 command_script big1 "'$program' -j1 '$big'/part*.c > /dev/null"
 command_script big2 "'$program' -j2 '$big'/part*.c > /dev/null"

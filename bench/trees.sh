@@ -15,9 +15,10 @@
 #   the README's old per-file loop against --files0-from, on 1,000 files;
 #   peak RSS over every file against peak RSS over one;
 #   -r in a git work tree (one copy of the headers) with 1,000 lines of
-#   .gitignore spread over its folders, against --no-ignore in the same run.
-#   -j2 against -j1 over /usr/include itself (-r), time and peak RSS, and
-#   over ten files of 4 MB.
+#   .gitignore spread over its folders, against --no-ignore in the same run,
+#   at -j1 and at the default.
+#   -j2 and the default against -j1 over /usr/include itself (-r), time and
+#   peak RSS, and -j2 over ten files of 4 MB.
 # CCOMMENTS=path/to/ccomments measures that program instead of building the
 # bench preset.
 set -euo pipefail
@@ -68,8 +69,10 @@ PY
 command_script cat "xargs -0 cat < '$list' > /dev/null"
 command_script wc "wc -l --files0-from='$list' > /dev/null"
 command_script files0 "'$program' --files0-from='$list' > /dev/null"
-command_script recursive "'$program' -r '$tree' > /dev/null"
-command_script count "'$program' --count -r '$tree' > /dev/null"
+# The tree lies in this project's build/, which its .gitignore ignores:
+# --no-ignore, so that -r reads it as a tree outside any work tree.
+command_script recursive "'$program' -r --no-ignore '$tree' > /dev/null"
+command_script count "'$program' --count -r --no-ignore '$tree' > /dev/null"
 command_script located "'$program' -Hn --files0-from='$list' > /dev/null"
 command_script json "'$program' --json --files0-from='$list' > /dev/null"
 command_script strip "'$program' --strip --files0-from='$list' > /dev/null"
@@ -124,13 +127,19 @@ if [ ! -d "$ignore_tree/.git" ]; then
             }'
 fi
 echo "$(find "$ignore_tree" -name .gitignore -print0 | xargs -0 cat | wc -l) lines in $(find "$ignore_tree" -name .gitignore | wc -l) .gitignore files"
+# At -j1, where nothing else hides git's time, and at the default.
+command_script ignoring1 "'$program' -j1 -r '$ignore_tree' > /dev/null"
+command_script no_ignore1 "'$program' -j1 -r --no-ignore '$ignore_tree' > /dev/null"
+compare "-j1 -r with .gitignore / --no-ignore" ignoring1 no_ignore1 "(target <= 1.2)"
 command_script ignoring "'$program' -r '$ignore_tree' > /dev/null"
 command_script no_ignore "'$program' -r --no-ignore '$ignore_tree' > /dev/null"
 compare "-r with .gitignore / --no-ignore" ignoring no_ignore "(target <= 1.2)"
-echo "== -j2 against -j1: -r /usr/include, time and peak RSS"
+echo "== -j2 against -j1: -r /usr/include, time and peak RSS; the default ($(nproc) processors) too"
 command_script jobs1 "'$program' -j1 -r /usr/include > /dev/null"
 command_script jobs2 "'$program' -j2 -r /usr/include > /dev/null"
+command_script jobs_default "'$program' -r /usr/include > /dev/null"
 compare "-j2 / -j1" jobs2 jobs1 "(target <= 0.75)"
+compare "default -j / -j1" jobs_default jobs1
 one_kib=$(/usr/bin/time -f %M "$program" -j1 -r /usr/include 2>&1 >/dev/null)
 two_kib=$(/usr/bin/time -f %M "$program" -j2 -r /usr/include 2>&1 >/dev/null)
 echo "peak RSS: -j1 ${one_kib} KiB, -j2 ${two_kib} KiB, difference $((two_kib - one_kib)) KiB (target <= 2048)"
@@ -139,7 +148,9 @@ echo "== -j2 against -j1: ten files of 4 MB, the headers run together"
 big=$work/big
 if [ ! -s "$big/part9.c" ]; then
     mkdir -p "$big"
-    xargs -0 cat < "$list" | head -c 40000000 | split -b 4000000 -a 1 -d --additional-suffix=.c - "$big/part"
+    # cat's end by SIGPIPE once head has its bytes is no failure: outside
+    # the pipeline, which pipefail watches.
+    head -c 40000000 < <(xargs -0 cat < "$list" 2>/dev/null) | split -b 4000000 -a 1 -d --additional-suffix=.c - "$big/part"
 fi
 command_script big1 "'$program' -j1 '$big'/part*.c > /dev/null"
 command_script big2 "'$program' -j2 '$big'/part*.c > /dev/null"

@@ -106,7 +106,7 @@ std::optional<folder_walk::found> folder_walk::next() {
                 return found{.error = error};
             }
         }
-        const entry taken = folders_[top].entries[folders_[top].next++];
+        entry taken = std::move(folders_[top].entries[folders_[top].next++]);
         path_.resize(folders_[top].path_length);
         append_name(path_, taken.name);
         const opened result = open_entry(top, taken);
@@ -116,7 +116,7 @@ std::optional<folder_walk::found> folder_walk::next() {
         case outcome::file:
             return found{.descriptor = result.descriptor, .status = result.status};
         case outcome::folder:
-            if (const int error = enter(taken.name, result.descriptor); error == ELOOP) {
+            if (const int error = enter(taken.name, result.descriptor, std::move(taken.ahead)); error == ELOOP) {
                 return found{.error = error, .complaint = "file system loop: the folder is walked already"};
             } else if (error != 0) {
                 return found{.error = error};
@@ -139,9 +139,10 @@ folder_walk::found folder_walk::next_complaint() {
 }
 
 // Takes the folder open on `descriptor`, at path_, as the walk's deepest, and
-// lists it; returns 0, or why it could not be, and then it is left: ELOOP for
+// lists it (or takes its listing made `ahead`, if it is still the folder
+// listed); returns 0, or why it could not be, and then it is left: ELOOP for
 // a folder that is one of those it is in, which only a mount can make.
-int folder_walk::enter(const std::string& name, int descriptor) {
+int folder_walk::enter(const std::string& name, int descriptor, std::unique_ptr<listing> ahead) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
         const int error = errno;
@@ -159,21 +160,106 @@ int folder_walk::enter(const std::string& name, int descriptor) {
                         .path_length = path_.size()});
     lowest_open_ = std::min(lowest_open_, folders_.size() - 1);
     const std::size_t index = folders_.size() - 1;
-    if (const int error = list(index); error != 0) {
+    if (ahead && ahead->device == folders_[index].device && ahead->inode == folders_[index].inode) {
+        held_ahead_ -= std::min(held_ahead_, ahead->entries.size());
+        folders_[index].entries = std::move(ahead->entries);
+        folders_[index].repository = ahead->repository;
+    } else if (const int error = list(index); error != 0) {
         leave();
         return error;
     }
     // The root may lie anywhere in a work tree; below it, git is asked
     // again only where a repository starts.
     if (ignores_ != nullptr && (index == 0 || folders_[index].repository)) {
-        if (auto paths = ignores_->under(folders_[index].descriptor, complaints_)) {
-            scopes_.push_back({.folder = index, .paths = std::move(*paths)});
-        }
+        ask_git(index);
     }
     if (!scopes_.empty()) {
         leave_ignored(index);
     }
     return 0;
+}
+
+// Asks git what it ignores under the folder at `index`, and lists the folders
+// below it ahead while git runs: git reads every folder of the tree too, and
+// the listings it would otherwise wait for are then done. Nothing is opened
+// but folders, so that no file git ignores is read.
+void folder_walk::ask_git(std::size_t index) {
+    const std::unique_ptr<git_ignored::question> asked = ignores_->ask(folders_[index].descriptor);
+    if (!asked) {
+        return;
+    }
+    look_ahead(folders_[index].descriptor, folders_[index].entries, *asked);
+    if (auto paths = ignores_->answer(*asked, complaints_)) {
+        scopes_.push_back({.folder = index, .paths = std::move(*paths)});
+    }
+}
+
+// Lists the folders among `entries`, of the folder open on `descriptor`, and
+// those below them, in the order the walk takes them, until git has
+// answered or as many entries are held ahead as the walk allows; as deep as
+// a few tens of descriptors open at once go. Any folder that cannot be
+// listed is left to the walk, which says why when it gets there.
+void folder_walk::look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked) {
+    // Enough for the listing to keep pace with git on a tree of tens of
+    // thousands of files, at a few tens of bytes an entry.
+    constexpr std::size_t most_held_ahead = 16384;
+    constexpr std::size_t most_depth = 32;
+    struct level {
+        int descriptor;
+        std::vector<entry>* entries;
+        std::size_t next = 0;
+    };
+    std::vector<level> levels{{.descriptor = descriptor, .entries = &entries}};
+    while (!levels.empty() && !asked.answered() && held_ahead_ < most_held_ahead) {
+        level& top = levels.back();
+        if (top.next == top.entries->size()) {
+            if (levels.size() > 1) {
+                ::close(top.descriptor);
+            }
+            levels.pop_back();
+            continue;
+        }
+        entry& each = (*top.entries)[top.next++];
+        const int folder = list_ahead(top.descriptor, each);
+        if (folder < 0 && (errno == EMFILE || errno == ENFILE)) {
+            break;  // the walk needs them more
+        }
+        if (folder < 0) {
+            continue;
+        }
+        if (each.ahead && levels.size() < most_depth) {
+            levels.push_back({.descriptor = folder, .entries = &each.ahead->entries});
+        } else {
+            ::close(folder);
+        }
+    }
+    for (std::size_t below = 1; below < levels.size(); ++below) {
+        ::close(levels[below].descriptor);
+    }
+}
+
+// Opens `each`, an entry of the folder open on `parent`, if it is a folder
+// the walk enters, and lists it ahead unless it is listed already. Returns
+// its descriptor, or -1: errno is 0 for an entry the walk does not enter.
+int folder_walk::list_ahead(int parent, entry& each) {
+    if (each.type != DT_DIR && (each.type != DT_UNKNOWN || !selection_.walks_folder(each.name.c_str()))) {
+        errno = 0;
+        return -1;
+    }
+    const int folder = openat(parent, each.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (folder < 0 || each.ahead || fstat(folder, &status) != 0) {
+        return folder;
+    }
+    auto made = std::make_unique<listing>(listing{.device = static_cast<std::uint64_t>(status.st_dev),
+                                                  .inode = static_cast<std::uint64_t>(status.st_ino),
+                                                  .entries = {},
+                                                  .repository = false});
+    if (list_into(fcntl(folder, F_DUPFD_CLOEXEC, 0), made->entries, made->repository) == 0) {
+        held_ahead_ += made->entries.size();
+        each.ahead = std::move(made);
+    }
+    return folder;
 }
 
 // Drops from the entries of the folder at `index`, whose path is path_, those
@@ -197,20 +283,26 @@ int folder_walk::list(std::size_t index) {
     // fdopendir takes the descriptor it is given; the folder keeps its own.
     const int copy =
         open_descriptor(index, [&] { return fcntl(folders_[index].descriptor, F_DUPFD_CLOEXEC, 0); });
-    if (copy < 0) {
+    return list_into(copy, folders_[index].entries, folders_[index].repository);
+}
+
+// Lists the folder open on `descriptor`, which it takes and closes (-1, with
+// errno set, for a copy that could not be made), into `entries`, as list()
+// says; `repository` is set when it holds a .git entry.
+int folder_walk::list_into(int descriptor, std::vector<entry>& entries, bool& repository) const {
+    if (descriptor < 0) {
         return errno;
     }
-    DIR* const listing = fdopendir(copy);
-    if (listing == nullptr) {
+    DIR* const folder = fdopendir(descriptor);
+    if (folder == nullptr) {
         const int error = errno;
-        ::close(copy);
+        ::close(descriptor);
         return error;
     }
-    std::vector<entry>& entries = folders_[index].entries;
     int error = 0;
     for (;;) {
         errno = 0;
-        const dirent* const item = readdir(listing);
+        const dirent* const item = readdir(folder);
         if (item == nullptr) {
             error = errno;
             break;
@@ -218,7 +310,7 @@ int folder_walk::list(std::size_t index) {
         const char* const name = item->d_name;
         const unsigned char type = item->d_type;
         if (name[0] == '.') {
-            folders_[index].repository |= std::string_view(name) == ".git";
+            repository |= std::string_view(name) == ".git";
             continue;
         }
         if (type == DT_UNKNOWN || (type == DT_DIR && selection_.walks_folder(name))) {
@@ -229,7 +321,7 @@ int folder_walk::list(std::size_t index) {
             }
         }
     }
-    closedir(listing);
+    closedir(folder);
     std::sort(entries.begin(), entries.end(), [](const entry& left, const entry& right) {
         return left.name < right.name;
     });

@@ -9,6 +9,7 @@
 // root, and again in each repository nested in the tree.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] std::string_view path() const { return path_.empty() ? std::string_view(".") : path_; }
 
 private:
+    struct listing;
+
     // An entry the walk may take: a folder, a source, or one whose kind the
     // listing did not say.
     struct entry {
@@ -63,6 +66,17 @@ private:
         unsigned char type;
         // For a file the listing said is regular: what the selection says.
         file_selection::verdict verdict = file_selection::verdict::take;
+        // For a folder listed ahead, while git was asked: its listing.
+        std::unique_ptr<listing> ahead{};
+    };
+
+    // A folder's listing made before the walk enters it, used if the folder
+    // the walk opens there is still the one that was listed.
+    struct listing {
+        std::uint64_t device;
+        std::uint64_t inode;
+        std::vector<entry> entries;
+        bool repository;
     };
 
     // A folder on the way from the root to where the walk is.
@@ -93,10 +107,14 @@ private:
     };
 
     found next_complaint();
-    int enter(const std::string& name, int descriptor);
+    int enter(const std::string& name, int descriptor, std::unique_ptr<listing> ahead = nullptr);
+    void ask_git(std::size_t index);
+    void look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked);
+    int list_ahead(int parent, entry& each);
     opened open_entry(std::size_t parent, const entry& taken);
     int reopen(std::size_t index);
     int list(std::size_t index);
+    int list_into(int descriptor, std::vector<entry>& entries, bool& repository) const;
     void leave_ignored(std::size_t index);
     void leave();
     template <typename Opener>
@@ -112,6 +130,7 @@ private:
     std::vector<folder> folders_;
     std::set<std::pair<std::uint64_t, std::uint64_t>> on_the_way_;  // device, inode
     std::string path_;
+    std::size_t held_ahead_ = 0;  // entries listed ahead, at most (some since left)
     std::size_t lowest_open_ = 1;  // no folder below it but the root is open
     bool limit_raised_ = false;
     int pending_error_ = 0;  // why the root could not be listed

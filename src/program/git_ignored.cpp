@@ -23,6 +23,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "git_listing.hpp"
 
@@ -55,16 +57,52 @@ ignored_paths::ignored_paths(std::string_view listing) {
     }
 }
 
-std::optional<ignored_paths> git_ignored::under(const git_folder& folder, std::vector<std::string>& complaints) {
+git_ignored::question::question(const git_folder& folder) {
+    try {
+        thread_ = std::thread([this, folder] {
+            run_ = run_git_listing(folder);
+            answered_.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: git runs here, and the walk waits.
+        run_ = run_git_listing(folder);
+        answered_.store(true, std::memory_order_release);
+    }
+}
+
+git_ignored::question::question(git_run known) : run_(std::move(known)) {
+    answered_.store(true, std::memory_order_release);
+}
+
+git_ignored::question::~question() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+git_run git_ignored::question::take() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return std::move(run_);
+}
+
+std::unique_ptr<git_ignored::question> git_ignored::ask(const git_folder& folder) const {
     // git is started only where it may have something to say: starting it
     // costs more than walking a small tree. The environment can point git
     // at a repository from anywhere.
     const bool git_pointed_at = std::getenv("GIT_DIR") != nullptr || std::getenv("GIT_WORK_TREE") != nullptr;
     if (!git_pointed_at && !looks_like_work_tree(folder)) {
-        return std::nullopt;
+        return nullptr;
     }
-    const git_run run = git_missing_ ? git_run{.spawn_error = ENOENT, .status = -1, .out = {}, .err = {}}
-                                     : run_git_listing(folder);
+    if (git_missing_) {
+        return std::make_unique<question>(git_run{.spawn_error = ENOENT, .status = -1, .out = {}, .err = {}});
+    }
+    return std::make_unique<question>(folder);
+}
+
+std::optional<ignored_paths> git_ignored::answer(question& asked, std::vector<std::string>& complaints) {
+    const git_run run = asked.take();
     // A shell's "command not found", 127, is what an exec that failed in
     // the child gives where posix_spawnp cannot report it (under qemu-user).
     if (run.spawn_error == ENOENT || (run.status == 127 && run.out.empty() && run.err.empty())) {

@@ -26,6 +26,7 @@
 #include "git_ignored.hpp"
 #include "os_io.hpp"
 #include "parallel_scan.hpp"
+#include "processors.hpp"
 #include "quote.hpp"
 
 namespace ccomments {
@@ -345,8 +346,7 @@ unsigned workers_for(const settings& chosen) {
         return 1;
     }
     constexpr unsigned most_jobs = 256;
-    const unsigned jobs = chosen.jobs != 0 ? chosen.jobs : available_processors();
-    return jobs < most_jobs ? jobs : most_jobs;
+    return jobs_chosen(chosen.jobs, most_jobs);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include "parallel_scan.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,18 +13,6 @@
 #include "quote.hpp"
 
 namespace ccomments {
-
-unsigned available_processors() {
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    }
-#endif
-    const unsigned count = std::thread::hardware_concurrency();
-    return count != 0 ? count : 1;
-}
 
 // A worker's output goes to the slot of the input it scans.
 class parallel_scan::slot_sink final : public byte_sink {

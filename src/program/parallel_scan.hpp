@@ -47,9 +47,6 @@
 
 namespace ccomments {
 
-// The processors this process may run on (its affinity mask), at least 1.
-unsigned available_processors();
-
 class parallel_scan {
 public:
     static constexpr std::size_t buffer_per_worker = std::size_t{1} << 20U;

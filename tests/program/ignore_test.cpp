@@ -295,6 +295,37 @@ chmod +x bin/git && PATH="$PWD/bin:$PATH" "$1" -rl plain repo && sed "s|^$PWD/||
     EXPECT_EQ(result.out, "plain/a.c\nrepo/b.c\nrepo\n");
 }
 
+// While git runs, the walk lists the folders below ahead; what it then
+// takes is still what git says, in the walk's order: through a listing made
+// ahead (a nested repository found there keeps its own rules), past the
+// depth the listing ahead stops at, and in a folder put in place of one
+// listed ahead, which is listed again. The git standing in waits first, so
+// that the listing ahead is done before the folder is swapped.
+TEST(IgnoreFiles, WhatIsListedWhileGitRunsFollowsGit) {
+    if (program_text_mode() != text_mode::posix || !git_available()) {
+        GTEST_SKIP() << "needs the POSIX program's walk and git";
+    }
+    const git_folder tree;
+    std::string deep;
+    for (int level = 0; level < 40; ++level) {
+        deep += "d/";
+    }
+    tree.write({{".gitignore", "ignored.c\n"},
+                {"a.c", "// a\n"},
+                {"ignored.c", "// i\n"},
+                {deep + "ignored.c", "// i\n"},
+                {deep + "k.c", "// k\n"},
+                {"inner/.gitignore", "secret.c\n"},
+                {"inner/secret.c", "// s\n"},
+                {"inner/ignored.c", "// i\n"},
+                {"swapped/old.c", "// o\n"}});
+    const process_result result = tree.run(R"sh(git init -q . && (cd inner && git init -q .) && mkdir ../bin &&
+printf '#!/bin/sh\nsleep 0.5\nif mkdir "$HOME/swap-done" 2>/dev/null; then mv swapped ../old && mkdir swapped && echo "// n" > swapped/new.c; fi\nexec %s "$@"\n' "$(command -v git)" > ../bin/git &&
+chmod +x ../bin/git && PATH="$PWD/../bin:$PATH" "$1" -rl; echo "status $?")sh");
+    EXPECT_EQ(result.out, "a.c\n" + deep + "k.c\ninner/ignored.c\nswapped/new.c\nstatus 0\n");
+    EXPECT_EQ(result.err, "");
+}
+
 // A repository's config may name a command for git to run as it reads the
 // index (core.fsmonitor): the walk never lets it run.
 TEST(IgnoreFiles, RepositoryConfigRunsNoCommand) {

@@ -18,7 +18,7 @@
 #include "unified_diff.hpp"
 #include "program/command_line.hpp"
 #include "program/os_io.hpp"
-#include "program/parallel_scan.hpp"
+#include "program/processors.hpp"
 #include "program/quote.hpp"
 
 namespace ccomments {
@@ -64,8 +64,7 @@ std::optional<std::vector<file_edits>> read_edits(const char* name, unsigned thr
 // -j0 as there are processors, up to most_threads.
 unsigned threads_for(const settings& chosen) {
     constexpr unsigned most_threads = 64;
-    const unsigned jobs = chosen.jobs != 0 ? chosen.jobs : available_processors();
-    return jobs < most_threads ? jobs : most_threads;
+    return jobs_chosen(chosen.jobs, most_threads);
 }
 
 // Writes `text` to standard output; false after a message when it cannot.

@@ -10,7 +10,8 @@
 // run in the folder: the untracked paths its ignore files leave, relative to
 // the folder, in git's bytes (no quoting with -z); a folder that is ignored,
 // or all of whose content is, as "name/" (with its content again, when it is
-// ignored only for that content: the set holds both). One process per walked
+// ignored only for that content: the set holds both). Where git cannot list
+// so, it is asked again without --directory, for each file. One process per walked
 // repository, whatever the number of patterns or files; the walk then looks
 // each of its entries up in a hash set.
 //
@@ -31,6 +32,17 @@
 namespace ccomments {
 
 namespace {
+
+// git 2.39 cannot collapse an ignored folder when it runs two or more
+// folders below it: it fails with an internal error. Listed file by file,
+// the answer is the same, only longer.
+git_run list_ignored(const git_folder& folder) {
+    git_run run = run_git_listing(folder, ignored_folders::collapsed);
+    if (run.status == 128 && run.err.find("directory entry not superset of prefix") != std::string::npos) {
+        run = run_git_listing(folder, ignored_folders::file_by_file);
+    }
+    return run;
+}
 
 // git's way of saying the folder is in no work tree: outside any repository,
 // or inside a .git folder.
@@ -60,12 +72,12 @@ ignored_paths::ignored_paths(std::string_view listing) {
 git_ignored::question::question(const git_folder& folder) {
     try {
         thread_ = std::thread([this, folder] {
-            run_ = run_git_listing(folder);
+            run_ = list_ignored(folder);
             answered_.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {
         // No thread to spare: git runs here, and the walk waits.
-        run_ = run_git_listing(folder);
+        run_ = list_ignored(folder);
         answered_.store(true, std::memory_order_release);
     }
 }

@@ -54,7 +54,7 @@ void read_both(int out, int err, git_run& run) {
 
 }  // namespace
 
-git_run run_git_listing(const git_folder& folder) {
+git_run run_git_listing(const git_folder& folder, ignored_folders form) {
     git_run run;
     std::array<int, 2> out{-1, -1};
     std::array<int, 2> err{-1, -1};
@@ -87,6 +87,9 @@ git_run run_git_listing(const git_folder& folder) {
     environment.push_back(nullptr);
     std::vector<const char*> arguments{"git"};
     arguments.insert(arguments.end(), std::begin(git_listing_arguments), std::end(git_listing_arguments));
+    if (form == ignored_folders::collapsed) {
+        arguments.push_back(git_collapsing_argument);
+    }
     arguments.push_back(nullptr);
     pid_t child = 0;
     // posix_spawnp's argument vector is char* const[] for C's sake; it

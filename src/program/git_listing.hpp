@@ -31,15 +31,21 @@ struct git_run {
     std::string err;
 };
 
-// git's arguments after its name.
+// How git lists a folder it ignores whole: as the one entry "name/", or
+// as each file in it.
+enum class ignored_folders { collapsed, file_by_file };
+
+// git's arguments after its name; the last of them only for collapsed
+// folders.
 inline constexpr const char* git_listing_arguments[] = {
     "--no-pager", "--no-optional-locks", "-c", "core.fsmonitor=false", "ls-files", "-z",
-    "--others",   "--ignored",           "--exclude-standard",         "--directory"};
+    "--others",   "--ignored",           "--exclude-standard"};
+inline constexpr const char* git_collapsing_argument = "--directory";
 
-// Runs `git ls-files -z --others --ignored --exclude-standard --directory`
+// Runs `git ls-files -z --others --ignored --exclude-standard [--directory]`
 // (with the options above) in `folder`, with LC_ALL=C, and reads what it
 // writes to its two outputs.
-git_run run_git_listing(const git_folder& folder);
+git_run run_git_listing(const git_folder& folder, ignored_folders form);
 
 // Whether `folder`, or one above it, holds a .git entry: where git may have
 // something to say, known before starting it.

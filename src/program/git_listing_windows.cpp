@@ -59,13 +59,20 @@ std::wstring find_git() {
     return {};
 }
 
-std::wstring command_line_of(const std::wstring& git) {
+void append_argument(std::wstring& line, const char* argument) {
+    line += L' ';
+    for (; *argument != '\0'; ++argument) {
+        line += static_cast<wchar_t>(*argument);  // ASCII, none to quote
+    }
+}
+
+std::wstring command_line_of(const std::wstring& git, ignored_folders form) {
     std::wstring line = L"\"" + git + L"\"";
     for (const char* argument : git_listing_arguments) {
-        line += L' ';
-        for (; *argument != '\0'; ++argument) {
-            line += static_cast<wchar_t>(*argument);  // ASCII, none to quote
-        }
+        append_argument(line, argument);
+    }
+    if (form == ignored_folders::collapsed) {
+        append_argument(line, git_collapsing_argument);
     }
     return line;
 }
@@ -142,7 +149,7 @@ struct child_pipe {
 
 }  // namespace
 
-git_run run_git_listing(const git_folder& folder) {
+git_run run_git_listing(const git_folder& folder, ignored_folders form) {
     git_run run;
     const std::wstring git = find_git();
     if (git.empty()) {
@@ -167,7 +174,7 @@ git_run run_git_listing(const git_folder& folder) {
     startup.hStdInput = nothing;
     startup.hStdOutput = out.write;
     startup.hStdError = err.write;
-    std::wstring command_line = command_line_of(git);
+    std::wstring command_line = command_line_of(git, form);
     std::wstring environment = environment_with_c_locale();
     const std::wstring working_folder = plain_path(folder);
     PROCESS_INFORMATION child{};

@@ -192,6 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
         ignore_case{"root_in_an_ignored_folder",
                     {{".gitignore", "build/\n"}, {"build/a.c", ""}, {"build/b/c.c", ""}, {"k.c", ""}}, "",
                     "build/"},
+        // git 2.39 cannot list an ignored folder collapsed from a folder
+        // two below it ("directory entry not superset of prefix").
+        ignore_case{"root_deep_in_an_ignored_folder",
+                    {{".gitignore", "build/\n"}, {"build/x/a.c", ""}, {"build/x/y/b.c", ""},
+                     {"build/x/y/z/c.c", ""}, {"k.c", ""}},
+                    "", "build/x/y"},
+        ignore_case{"root_deep_in_an_ignored_folder_with_a_tracked_file",
+                    {{".gitignore", "build/\n"}, {"build/x/a.c", ""}, {"build/x/y/b.c", ""},
+                     {"build/x/y/z/c.c", ""}, {"build/x/y/tracked.c", ""}, {"k.c", ""}},
+                    "git add -f build/x/y/tracked.c", "build/x/y"},
         ignore_case{"folder_whose_files_are_all_ignored",
                     {{".gitignore", "*.o\n"}, {"objects/a.o", ""}, {"objects/deep/b.o", ""}, {"mixed/c.o", ""},
                      {"mixed/c.c", ""}}},

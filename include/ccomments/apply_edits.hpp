@@ -14,6 +14,7 @@
 //     if (!result.refusal) write(result.text);
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,8 +69,55 @@ struct edit_result {
 //    ("a/**/b"): a removal must leave a blank on one side (a line end that
 //    follows a backslash, a line splice, does not count as one), or the
 //    start or end of the input.
-// Memory: the input, the result and the comments of both.
+// Memory: the input and the result (edit_writer makes the same edits to an
+// input fed in chunks, in memory proportional to the edits).
 edit_result apply_edits(std::string_view input, std::span<const comment_edit> edits,
                         language_standard standard = language_standard::classic);
+
+// Where edit_writer puts the result, as it is made.
+class edit_output {
+public:
+    virtual ~edit_output() = default;
+    virtual void write(std::string_view bytes) = 0;
+
+protected:
+    edit_output() = default;
+    edit_output(const edit_output&) = default;
+    edit_output& operator=(const edit_output&) = default;
+};
+
+// apply_edits for an input fed in chunks of any size: the result is written
+// to `output` as it is made, and checked as it is written, by a second
+// scanner over the result that must find the new comments where the edits
+// put them, so the same edits are refused for the same reasons. The output
+// is only good when finish() refuses nothing: a refusal can come after much
+// of it is written (a program writes it to a temporary file). A refusal
+// names the first edit found at fault, in the input's order. Memory: the
+// edits, a buffer of the result, what each scanner keeps, and the comments
+// of the result not yet checked (those in the buffer, or the one being
+// written). `edits` must outlive the writer.
+class edit_writer {
+public:
+    edit_writer(std::span<const comment_edit> edits, edit_output& output,
+                language_standard standard = language_standard::classic);
+    edit_writer(const edit_writer&) = delete;
+    edit_writer& operator=(const edit_writer&) = delete;
+    ~edit_writer();
+
+    // Takes the next bytes of the input; once an edit is refused, the rest
+    // is not looked at, and nothing more is written.
+    void feed(std::string_view chunk);
+
+    // Ends the input and writes the rest of the result; the first refusal,
+    // or nothing when every edit is made.
+    std::optional<edit_refusal> finish();
+
+    // The refusal found so far, if any: a caller may stop feeding.
+    [[nodiscard]] bool refused() const;
+
+private:
+    class impl;
+    std::unique_ptr<impl> impl_;
+};
 
 }  // namespace ccomments

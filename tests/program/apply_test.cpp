@@ -377,6 +377,45 @@ EOF
     EXPECT_EQ(result.status, 0);
 }
 
+// A file far larger than the program's buffers, with an edit at each end,
+// goes through in their memory: the program's peak resident size stays a
+// small part of the file's, the bytes between the edits are copied, and no
+// temporary file is left.
+TEST(Apply, LargeFileInBoundedMemory) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"sh(python3 - "$1" <<'EOF'
+import json, resource, subprocess, sys
+program, size = sys.argv[1], 256 << 20
+with open("big.c", "wb") as f:
+    f.write(b"x; /* a */\n")
+    f.truncate(size)
+    f.seek(0, 2)
+    f.write(b"\n/* z */\n")
+edits = [{"file": "big.c", "offset": 3, "length": 7, "text": "/* a */", "new_text": "/* bb */"},
+         {"file": "big.c", "offset": size + 1, "length": 7, "text": "/* z */", "new_text": ""}]
+with open("edits.jsonl", "w") as f:
+    for edit in edits:
+        print(json.dumps(edit), file=f)
+subprocess.run([program, "--apply=edits.jsonl"], check=True)
+peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss << 10
+with open("big.c", "rb") as f:
+    head = f.read(1 << 20)
+    f.seek(-5, 2)
+    tail = f.read()
+    length = f.tell()
+print(head[:12] == b"x; /* bb */\n", head[12:].count(0) == (1 << 20) - 12, tail == b"\0\0\0\n\n", length == size + 3)
+print("peak under 32 MiB" if peak < 32 << 20 else f"peak {peak} bytes")
+EOF
+ls -A | grep -c ccomments-)sh",
+        "", std::chrono::minutes(3));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "True True True True\npeak under 32 MiB\n0\n");
+    EXPECT_EQ(result.status, 1);  // grep -c finds no temporary file
+}
+
 // More files than are put in place at once, one refused among them, with
 // few descriptors to be had: every other file is written, the refused one
 // left as it was, and no new file is left beside any.

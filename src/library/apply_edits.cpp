@@ -96,13 +96,16 @@ public:
 class edit_writer::impl final : public comment_handler {
 public:
     impl(std::span<const comment_edit> edits, edit_output& output, language_standard standard)
-        : output_(output), input_scanner_(*this, {.standard = standard}), result_scanner_(found_, {.standard = standard}) {
+        : output_(output),
+          input_scanner_(*this, {.standard = standard}),
+          result_scanner_(found_, {.standard = standard}) {
         edits_.reserve(edits.size());
         for (const comment_edit& edit : edits) {
             edits_.push_back(&edit);
         }
-        std::stable_sort(edits_.begin(), edits_.end(),
-                         [](const comment_edit* left, const comment_edit* right) { return left->offset < right->offset; });
+        std::stable_sort(edits_.begin(), edits_.end(), [](const comment_edit* left, const comment_edit* right) {
+            return left->offset < right->offset;
+        });
         buffer_.reserve(output_block);
     }
 
@@ -357,8 +360,9 @@ private:
     // fault is the last one made at or before it (the scan agrees up to the
     // first edit).
     void differ(std::uint64_t offset) {
-        const auto after = std::upper_bound(changes_.begin(), changes_.end(), offset,
-                                            [](std::uint64_t at, const change_mark& change) { return at < change.result_offset; });
+        const auto after =
+            std::upper_bound(changes_.begin(), changes_.end(), offset,
+                             [](std::uint64_t at, const change_mark& change) { return at < change.result_offset; });
         if (after == changes_.begin()) {
             refuse(changes_.empty() ? edits_.front()->offset : changes_.front().edit_offset,
                    "the replacement would change the code");

@@ -101,7 +101,8 @@ TEST(EditWriter, LongInputInOddChunks) {
         const std::string replacement = index % 3 == 0 ? "// new\n" : index % 3 == 1 ? "/* longer block */" : "";
         input += code;
         expected += code;
-        edits.push_back({.offset = input.size(), .length = comment.size(), .old_text = comment, .new_text = replacement});
+        edits.push_back(
+            {.offset = input.size(), .length = comment.size(), .old_text = comment, .new_text = replacement});
         input += comment + "\n";
         expected += replacement + "\n";
     }

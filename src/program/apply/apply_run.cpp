@@ -133,25 +133,28 @@ bool changes_a_byte(std::span<const comment_edit> edits) {
                        [](const comment_edit& edit) { return edit.new_text != edit.old_text; });
 }
 
-// The diff of one file's edits, written to standard output: the file is
-// read whole, as the hunks are found in it.
+// The diff of one file's edits, written to standard output once the edits
+// are known to be made: the file is read once, the check and the diff made
+// from each chunk.
 outcome write_file_diff(const file_edits& file, const file_to_edit& old, language_standard standard) {
-    std::string bytes;
+    no_output nowhere;
+    sink_output output(nowhere);
+    edit_writer writer(file.edits, output, standard);
+    diff_writer diff(file.name, file.edits);
     if (const int error = read_chunks(old, [&](std::string_view chunk) {
-            bytes.append(chunk);
-            return true;
+            writer.feed(chunk);
+            diff.feed(chunk);
+            return !writer.refused();
         });
         error != 0) {
         report(file.name, std::strerror(error));
         return outcome::refused;
     }
-    const edit_result result = apply_edits(bytes, file.edits, standard);
-    if (result.refusal) {
-        report(file.name, refusal_message(*result.refusal));
+    if (const auto refusal = writer.finish()) {
+        report(file.name, refusal_message(*refusal));
         return outcome::refused;
     }
-    return write_diff(unified_diff(file.name, bytes, result.text, file.edits)) ? outcome::edited
-                                                                                : outcome::output_failed;
+    return write_diff(diff.finish()) ? outcome::edited : outcome::output_failed;
 }
 
 // Makes the edits of one file, its new bytes added to `batch`, or with

@@ -230,7 +230,7 @@ private:
 std::optional<std::string> fill(temporary_file& temporary, const file_to_edit& file, const new_contents& contents,
                                 std::uint64_t& written) {
     new_file_sink sink(temporary.descriptor());
-    const std::optional<std::string> refusal = contents(sink);
+    std::optional<std::string> refusal = contents(sink);
     written = sink.written();
     if (sink.error() != 0) {
         return "cannot write the new file: " + reason_of(sink.error());

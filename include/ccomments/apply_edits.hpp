@@ -44,7 +44,8 @@ struct edit_refusal {
 };
 
 // The input with its edits made, or, when any edit is refused, the first
-// refusal (by offset) and no text: the edits are made all or none.
+// refusal (of the edit found at fault first, in the input's order) and no
+// text: the edits are made all or none.
 struct edit_result {
     std::string text;
     std::optional<edit_refusal> refusal;

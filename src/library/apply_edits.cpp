@@ -106,7 +106,6 @@ public:
         std::stable_sort(edits_.begin(), edits_.end(), [](const comment_edit* left, const comment_edit* right) {
             return left->offset < right->offset;
         });
-        buffer_.reserve(output_block);
     }
 
     void feed(std::string_view chunk) {

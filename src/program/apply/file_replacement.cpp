@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "program/byte_buffer.hpp"
 #include "program/os_io.hpp"
 
 namespace ccomments {
@@ -130,13 +131,16 @@ std::variant<file_to_edit, std::string> open_file_to_edit(const char* name) {
 
 int read_chunks(const file_to_edit& file, const std::function<bool(std::string_view)>& take) {
     descriptor_source source(file.descriptor, file_status{.is_regular = true, .size = file.identity.size});
-    std::vector<char> buffer(read_block);
+    // A byte more than a small file holds: one read takes it all.
+    const std::size_t size = file.identity.size < read_block ? static_cast<std::size_t>(file.identity.size) + 1
+                                                             : read_block;
+    const auto buffer = make_byte_buffer(size);
     for (;;) {
-        const read_result got = source.read_some(buffer);
+        const read_result got = source.read_some(std::span(buffer.get(), size));
         if (got.error != 0) {
             return got.error;
         }
-        if (got.count == 0 || !take(std::string_view(buffer.data(), got.count))) {
+        if (got.count == 0 || !take(std::string_view(buffer.get(), got.count))) {
             return 0;
         }
     }

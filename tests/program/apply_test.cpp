@@ -455,22 +455,27 @@ TEST(Apply, LongRecordAndLastLineWithoutEnd) {
 }
 
 // A file that cannot be replaced, in a folder that takes no new file, is
-// named with the reason and left as it was.
+// named with the reason and left as it was; one whose edits are refused
+// there is named for its refusal.
 TEST(Apply, ReportsAFileThatCannotBeWritten) {
     if (!runs_posix_program()) {
         GTEST_SKIP() << "--apply is POSIX only";
     }
     const scratch_folder files;
     files.write("d/a.c", "x; /* a */\n");
+    files.write("d/b.c", "x; /* a */\n");
     const process_result result = files.run(
         "chmod 555 d && [ ! -w d ] || { chmod 755 d; exit 77; }\n"
-        "echo '{\"file\":\"d/a.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b */\"}' |\n"
-        "\"$1\" --apply=-; s=$?; chmod 755 d; cat d/a.c; ls -A d; exit $s");
+        "{ echo '{\"file\":\"d/a.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b */\"}'\n"
+        "  echo '{\"file\":\"d/b.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b\"}'; } |\n"
+        "\"$1\" --apply=-; s=$?; chmod 755 d; cat d/a.c d/b.c; ls -A d; exit $s");
     if (result.status == 77) {
         GTEST_SKIP() << "this user may write to any folder";
     }
-    EXPECT_EQ(result.err, "ccomments: d/a.c: cannot make a file beside it: Permission denied\n");
-    EXPECT_EQ(result.out, "x; /* a */\na.c\n");
+    EXPECT_EQ(result.err,
+              "ccomments: d/a.c: cannot make a file beside it: Permission denied\n"
+              "ccomments: d/b.c: offset 3: the replacement would change the code\n");
+    EXPECT_EQ(result.out, "x; /* a */\nx; /* a */\na.c\nb.c\n");
     EXPECT_EQ(result.status, 1);
 }
 

@@ -95,12 +95,6 @@ private:
     bool failed_ = false;
 };
 
-// Takes the check's output when no byte changes and none is written.
-class no_output final : public byte_sink {
-public:
-    int write_all(std::span<const char> /*bytes*/) override { return 0; }
-};
-
 std::string refusal_message(const edit_refusal& refusal) {
     return "offset " + std::to_string(refusal.offset) + ": " + refusal.reason;
 }
@@ -137,7 +131,7 @@ bool changes_a_byte(std::span<const comment_edit> edits) {
 // are known to be made: the file is read once, the check and the diff made
 // from each chunk.
 outcome write_file_diff(const file_edits& file, const file_to_edit& old, language_standard standard) {
-    no_output nowhere;
+    discarded_bytes nowhere;
     sink_output output(nowhere);
     edit_writer writer(file.edits, output, standard);
     diff_writer diff(file.name, file.edits);
@@ -180,7 +174,7 @@ outcome edit_file(const file_edits& file, language_standard standard, bool diff,
         fault = batch.add(file.name, old,
                           [&](byte_sink& sink) { return stream_edits(old, file.edits, standard, sink); });
     } else {
-        no_output nowhere;
+        discarded_bytes nowhere;
         fault = stream_edits(old, file.edits, standard, nowhere);
     }
     if (fault) {

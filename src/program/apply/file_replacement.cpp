@@ -293,6 +293,10 @@ std::optional<std::string> replacement_batch::add(const std::string& name, const
                                                   const new_contents& contents) {
     auto temporary = std::make_unique<temporary_file>(file.path);
     if (temporary->error() != 0) {
+        discarded_bytes nowhere;
+        if (auto refusal = contents(nowhere)) {
+            return refusal;
+        }
         return "cannot make a file beside it: " + reason_of(temporary->error());
     }
     std::uint64_t written = 0;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -70,6 +71,13 @@ int read_chunks(const file_to_edit& file, const std::function<bool(std::string_v
 // edits are refused, or a write failed), and the new file is then dropped.
 using new_contents = std::function<std::optional<std::string>(byte_sink& sink)>;
 
+// Takes bytes and keeps none: what the edits of a file are checked against
+// when no new file is written.
+class discarded_bytes final : public byte_sink {
+public:
+    int write_all(std::span<const char> /*bytes*/) override { return 0; }
+};
+
 // A file that could not be put in its place, named as the edits name it,
 // and why.
 struct replacement_fault {
@@ -90,7 +98,8 @@ public:
 
     // Writes a new file beside `file` (which the edits call `name`) with
     // `contents`, to take its place at finish(); the reason when it cannot,
-    // and the file is then left as it was.
+    // and the file is then left as it was. When no file can be made beside
+    // it, a refusal of `contents` is still the reason given.
     std::optional<std::string> add(const std::string& name, const file_to_edit& file, const new_contents& contents);
 
     // True when the batch holds as many new files, or bytes, as it should

@@ -43,9 +43,9 @@ struct edit_refusal {
     std::string reason;
 };
 
-// The input with its edits made, or, when any edit is refused, the first
-// refusal (of the edit found at fault first, in the input's order) and no
-// text: the edits are made all or none.
+// The input with its edits made, or, when any edit is refused, a refusal
+// and no text: the edits are made all or none. When several are at fault,
+// the one named is the first found (see edit_writer).
 struct edit_result {
     std::string text;
     std::optional<edit_refusal> refusal;
@@ -92,8 +92,12 @@ protected:
 // scanner over the result that must find the new comments where the edits
 // put them, so the same edits are refused for the same reasons. The output
 // is only good when finish() refuses nothing: a refusal can come after much
-// of it is written (a program writes it to a temporary file). A refusal
-// names the first edit found at fault, in the input's order. Memory: the
+// of it is written (a program writes it to a temporary file). The edit a
+// refusal names is the first found at fault: an edit that names no comment,
+// names one wrongly, or removes one between tokens, is found as the input
+// is read; a change of the code, as each block of the result (256 KiB, and
+// the last at finish) is scanned again, so that a later edit of the first
+// kind may be named before it. Memory: the
 // edits, a buffer of the result, what each scanner keeps, and the comments
 // of the result not yet checked (those in the buffer, or the one being
 // written). `edits` must outlive the writer.

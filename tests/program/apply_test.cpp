@@ -88,6 +88,38 @@ TEST(Apply, DiffGivesWhatApplyWrites) {
     EXPECT_EQ(result.status, 0);
 }
 
+// A file of several of the chunks the program reads, lines and comments
+// across their edges, some of them edited: patch makes of the old file,
+// with the diff, what --apply writes.
+TEST(Apply, DiffOfAFileOfManyChunks) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"sh(python3 - "$1" <<'EOF'
+import json, subprocess, sys
+program = sys.argv[1]
+lines = []
+for i in range(40000):
+    lines.append(f"int v{i}; /* c{i} {'x' * (i % 97)} */" if i % 5 else f"// line {i}")
+with open("big.c", "w") as f:
+    f.write("\n".join(lines))
+records = subprocess.run([program, "--json", "big.c"], check=True, capture_output=True).stdout.splitlines()
+with open("edits.jsonl", "w") as f:
+    for n, line in enumerate(records):
+        record = json.loads(line)
+        if n % 11 in (0, 1, 7):
+            record["new_text"] = record["text"].replace("c", "d\n", 1) if record["kind"] == "block" else "// edited\n"
+        print(json.dumps(record), file=f)
+EOF
+cp big.c old.c && "$1" --apply=edits.jsonl --diff > d.patch && cmp big.c old.c &&
+"$1" --apply=edits.jsonl && mkdir p && cp old.c p/big.c && cd p && patch -s -p1 < ../d.patch && cmp big.c ../big.c &&
+[ "$(wc -c < ../big.c)" -gt 1000000 ] && echo same)sh");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "same\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 // A diff that cannot be written ends the run with one message: the diffs
 // of the files after it would fail the same way.
 TEST(Apply, DiffThatCannotBeWrittenEndsTheRun) {

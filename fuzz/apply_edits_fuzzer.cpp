@@ -1,11 +1,13 @@
 // Fuzz target: edits to comments. The input chooses a rule set, a few of the
 // source's comments and the bytes each is to hold; whenever apply_edits
 // returns new bytes, a scan of them by the same rules must find exactly the
-// old bytes outside comments, and the new comments where the edits put them.
-// A difference aborts with both sides.
+// old bytes outside comments, and the new comments where the edits put them;
+// and an edit_writer fed the source in small chunks must give the same bytes
+// or the same refusal. A difference aborts with both sides.
 //
 //   byte 0:        the rule set, among the classic rules and a few standards;
-//   byte 1:        the number of edits, 0 to 7;
+//   byte 1:        the number of edits, 0 to 7 (its low 3 bits), and the
+//                  size of the chunks, 1 to 32 (the others);
 //   per edit:      a byte choosing the comment (its low 7 bits, modulo the
 //                  number of comments; its high bit wraps the new bytes in the
 //                  comment's own markers), a byte giving how many new bytes
@@ -89,12 +91,42 @@ std::string listed(const std::vector<std::string>& texts) {
     return list;
 }
 
+// A result or its refusal, as one text to compare.
+std::string outcome_of(const edit_result& result) {
+    if (result.refusal) {
+        return "refused at " + std::to_string(result.refusal->offset) + ": " + result.refusal->reason;
+    }
+    return "made: " + result.text;
+}
+
+class collected_output final : public edit_output {
+public:
+    std::string text;
+    void write(std::string_view bytes) override { text.append(bytes); }
+};
+
+// The edits made by an edit_writer fed `source` `chunk_size` bytes at a time.
+std::string in_chunks(std::string_view source, const std::vector<comment_edit>& edits, language_standard standard,
+                      std::size_t chunk_size) {
+    collected_output output;
+    edit_writer writer(edits, output, standard);
+    for (std::size_t at = 0; at < source.size(); at += chunk_size) {
+        writer.feed(source.substr(at, chunk_size));
+    }
+    if (const auto refusal = writer.finish()) {
+        return outcome_of({.text = {}, .refusal = refusal});
+    }
+    return outcome_of({.text = std::move(output.text), .refusal = std::nullopt});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     byte_reader reader(bytes, size);
     const language_standard standard = standards.at(reader.next() % standards.size());
-    const unsigned edit_count = reader.next() % 8;
+    const unsigned counts = reader.next();
+    const unsigned edit_count = counts % 8;
+    const std::size_t chunk_size = 1 + (counts >> 3U);
     struct choice {
         unsigned selector;
         std::string_view bytes;
@@ -123,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         edited[index] = true;
     }
     const edit_result result = apply_edits(source, edits, standard);
+    expect_same("the edits made in chunks", in_chunks(source, edits, standard, chunk_size), outcome_of(result));
     if (result.refusal) {
         return 0;
     }

@@ -14,6 +14,7 @@
 //     if (!result.refusal) write(result.text);
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,8 +43,9 @@ struct edit_refusal {
     std::string reason;
 };
 
-// The input with its edits made, or, when any edit is refused, the first
-// refusal (by offset) and no text: the edits are made all or none.
+// The input with its edits made, or, when any edit is refused, a refusal
+// and no text: the edits are made all or none. When several are at fault,
+// the one named is the first found (see edit_writer).
 struct edit_result {
     std::string text;
     std::optional<edit_refusal> refusal;
@@ -68,8 +70,59 @@ struct edit_result {
 //    ("a/**/b"): a removal must leave a blank on one side (a line end that
 //    follows a backslash, a line splice, does not count as one), or the
 //    start or end of the input.
-// Memory: the input, the result and the comments of both.
+// Memory: the input and the result (edit_writer makes the same edits to an
+// input fed in chunks, in memory proportional to the edits).
 edit_result apply_edits(std::string_view input, std::span<const comment_edit> edits,
                         language_standard standard = language_standard::classic);
+
+// Where edit_writer puts the result, as it is made.
+class edit_output {
+public:
+    virtual ~edit_output() = default;
+    virtual void write(std::string_view bytes) = 0;
+
+protected:
+    edit_output() = default;
+    edit_output(const edit_output&) = default;
+    edit_output& operator=(const edit_output&) = default;
+};
+
+// apply_edits for an input fed in chunks of any size: the result is written
+// to `output` as it is made, and checked as it is written, by a second
+// scanner over the result that must find the new comments where the edits
+// put them, so the same edits are refused for the same reasons. The output
+// is only good when finish() refuses nothing: a refusal can come after much
+// of it is written (a program writes it to a temporary file). The edit a
+// refusal names is the first found at fault: an edit that names no comment,
+// names one wrongly, or removes one between tokens, is found as the input
+// is read; a change of the code, as each block of the result (256 KiB, and
+// the last at finish) is scanned again, so that a later edit of the first
+// kind may be named before it. Memory: the
+// edits, a buffer of the result, what each scanner keeps, and the comments
+// of the result not yet checked (those in the buffer, or the one being
+// written). `edits` must outlive the writer.
+class edit_writer {
+public:
+    edit_writer(std::span<const comment_edit> edits, edit_output& output,
+                language_standard standard = language_standard::classic);
+    edit_writer(const edit_writer&) = delete;
+    edit_writer& operator=(const edit_writer&) = delete;
+    ~edit_writer();
+
+    // Takes the next bytes of the input; once an edit is refused, the rest
+    // is not looked at, and nothing more is written.
+    void feed(std::string_view chunk);
+
+    // Ends the input and writes the rest of the result; the first refusal,
+    // or nothing when every edit is made.
+    std::optional<edit_refusal> finish();
+
+    // The refusal found so far, if any: a caller may stop feeding.
+    [[nodiscard]] bool refused() const;
+
+private:
+    class impl;
+    std::unique_ptr<impl> impl_;
+};
 
 }  // namespace ccomments

@@ -1,12 +1,16 @@
-// Changing comments and nothing else (see include/ccomments/apply_edits.hpp):
-// the edits are matched to the comments a scan reports, the result is built
-// from the program text between them and the new comments, and a second scan
-// of the result, by the same rules, must find the same comments in the same
-// places, so that every byte outside them is the same byte as before.
+// Changing comments and nothing else (see include/ccomments/apply_edits.hpp).
+// One scanner reads the input; the program text between its comments is
+// copied to the result as it stands, and each comment is copied or replaced
+// by its new text. A second scanner reads the result as it is written: it
+// must find a comment of the same kind and length where each comment of the
+// result was put, and no other, so that every byte outside them is the same
+// byte as before, in the same order. The two lists of comments are matched
+// as they come, so neither is held whole.
 
 #include <ccomments/apply_edits.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -14,191 +18,404 @@ namespace ccomments {
 
 namespace {
 
-constexpr std::size_t no_comment = static_cast<std::size_t>(-1);
+// The result is written, and read by the second scanner, this many bytes at
+// a time.
+constexpr std::size_t output_block = std::size_t{256} << 10U;
 
-// A comment the result must hold, where it must hold it.
-struct expected_comment {
+// A comment of the result: where the rewrite put it, or where the second
+// scanner found it. `complete` once its length and end are known.
+struct result_comment {
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
     comment_kind kind = comment_kind::block;
-    bool closed = false;  // must be closed: the old one was
+    bool closed = false;  // put: must be closed (the old one was); found: is
+    bool complete = false;
 };
 
 // Where an edit lands in the result, to name the edit a later fault follows.
 struct change_mark {
     std::uint64_t result_offset = 0;
     std::uint64_t edit_offset = 0;
-    bool removal = false;
 };
-
-struct rewrite {
-    std::string text;
-    std::vector<expected_comment> comments;
-    std::vector<change_mark> changes;  // in the order of the result
-};
-
-edit_result refused(std::uint64_t offset, std::string reason) {
-    return {.text = {}, .refusal = edit_refusal{.offset = offset, .reason = std::move(reason)}};
-}
-
-// The index of the comment that begins at `offset`, or no_comment.
-std::size_t comment_at(const std::vector<comment>& comments, std::uint64_t offset) {
-    const auto found = std::lower_bound(comments.begin(), comments.end(), offset,
-                                        [](const comment& each, std::uint64_t wanted) { return each.start.offset < wanted; });
-    if (found == comments.end() || found->start.offset != offset) {
-        return no_comment;
-    }
-    return static_cast<std::size_t>(found - comments.begin());
-}
-
-// Why `edit` does not name the comment `found`, or nothing when it does and
-// may be made to it.
-std::optional<std::string> mismatch(const comment& found, const comment_edit& edit) {
-    if (edit.old_text.size() != edit.length) {
-        return "the edit's text is not " + std::to_string(edit.length) + " bytes long";
-    }
-    if (found.text.size() != edit.length) {
-        return "the comment here is " + std::to_string(found.text.size()) + " bytes long, not " +
-               std::to_string(edit.length);
-    }
-    if (found.text != edit.old_text) {
-        return "the comment here holds other bytes than the edit says";
-    }
-    if (edit.new_text.empty() && found.kind == comment_kind::line && found.closed) {
-        return "removing a line comment would join its line to the next";
-    }
-    return std::nullopt;
-}
-
-// For each comment, the edit that names it, if any; or the refusal of the
-// first edit (by offset) that names none, or names one another edit names.
-std::optional<edit_refusal> match_edits(const std::vector<comment>& comments, std::span<const comment_edit> edits,
-                                        std::vector<const comment_edit*>& by_comment) {
-    std::vector<const comment_edit*> in_order;
-    in_order.reserve(edits.size());
-    for (const comment_edit& edit : edits) {
-        in_order.push_back(&edit);
-    }
-    std::stable_sort(in_order.begin(), in_order.end(),
-                     [](const comment_edit* left, const comment_edit* right) { return left->offset < right->offset; });
-    by_comment.assign(comments.size(), nullptr);
-    for (const comment_edit* edit : in_order) {
-        const std::size_t index = comment_at(comments, edit->offset);
-        if (index == no_comment) {
-            return edit_refusal{.offset = edit->offset, .reason = "no comment begins here"};
-        }
-        if (by_comment[index] != nullptr) {
-            return edit_refusal{.offset = edit->offset, .reason = "another edit names the same comment"};
-        }
-        if (auto reason = mismatch(comments[index], *edit)) {
-            return edit_refusal{.offset = edit->offset, .reason = std::move(*reason)};
-        }
-        by_comment[index] = edit;
-    }
-    return std::nullopt;
-}
-
-// The input with each named comment replaced, and what a scan of it must find.
-rewrite rewrite_input(std::string_view input, const std::vector<comment>& comments,
-                      const std::vector<const comment_edit*>& by_comment) {
-    rewrite result;
-    std::size_t code_start = 0;
-    for (std::size_t index = 0; index < comments.size(); ++index) {
-        const comment& old = comments[index];
-        const auto start = static_cast<std::size_t>(old.start.offset);
-        result.text.append(input.substr(code_start, start - code_start));
-        const comment_edit* edit = by_comment[index];
-        const std::string_view new_text = edit != nullptr ? std::string_view(edit->new_text) : old.text;
-        if (edit != nullptr) {
-            result.changes.push_back(
-                {.result_offset = result.text.size(), .edit_offset = edit->offset, .removal = new_text.empty()});
-        }
-        if (!new_text.empty()) {
-            result.comments.push_back(
-                {.offset = result.text.size(), .length = new_text.size(), .kind = old.kind, .closed = old.closed});
-        }
-        result.text.append(new_text);
-        code_start = start + old.text.size();
-    }
-    result.text.append(input.substr(code_start));
-    return result;
-}
 
 bool is_blank(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f';
 }
 
-// True when the line end just before `end` follows a backslash (or the
-// trigraph "??/"), with blanks between, as a line splice does: it joins the
-// lines rather than parting what is on either side.
-bool ends_splice(std::string_view text, std::size_t end) {
-    std::size_t at = end - 1;  // text[at] is the LF
-    if (at > 0 && text[at - 1] == '\r') {
-        --at;
+// A blank that stays on its line: what a line splice may hold between its
+// backslash and its line end.
+bool is_line_blank(char byte) { return is_blank(byte) && byte != '\n'; }
+
+// The last (up to four) bytes of `earlier` followed by `text` that are not
+// blanks within a line: enough to tell whether a line end ends a splice.
+std::string significant_tail(std::string_view earlier, std::string_view text) {
+    constexpr std::size_t kept = 4;
+    std::string tail;
+    for (std::size_t at = text.size(); at > 0 && tail.size() < kept; --at) {
+        if (!is_line_blank(text[at - 1])) {
+            tail.insert(tail.begin(), text[at - 1]);
+        }
     }
-    while (at > 0 && is_blank(text[at - 1]) && text[at - 1] != '\n') {
-        --at;
-    }
-    const std::string_view before = text.substr(0, at);
+    const std::size_t wanted = kept - tail.size();
+    return std::string(earlier.substr(earlier.size() - std::min(wanted, earlier.size()))) + tail;
+}
+
+// True when the significant bytes `tail`, which end with a line end, show a
+// line splice: a backslash (or the trigraph "??/") before it, with only
+// blanks of the line between. A splice joins the lines rather than parting
+// what is on either side.
+bool ends_splice(std::string_view tail) {
+    const std::string_view before = tail.substr(0, tail.size() - 1);
     return before.ends_with('\\') || before.ends_with("?\?/");
 }
 
-// True when a comment removed at `at` leaves bytes on either side that could
-// lex as one token: neither side is the input's edge or a blank.
-bool could_join(std::string_view text, std::size_t at) {
-    if (at == 0 || at == text.size() || is_blank(text[at])) {
-        return false;
-    }
-    const char before = text[at - 1];
-    return !is_blank(before) || (before == '\n' && ends_splice(text, at));
+bool same_comment(const result_comment& found, const result_comment& put) {
+    return found.length == put.length && found.kind == put.kind && (found.closed || !put.closed);
 }
 
-std::optional<edit_refusal> joined_tokens(const rewrite& result) {
-    for (const change_mark& change : result.changes) {
-        if (change.removal && could_join(result.text, static_cast<std::size_t>(change.result_offset))) {
-            return edit_refusal{.offset = change.edit_offset,
-                                .reason = "removing the comment would join the code on either side"};
+// Collects the comments the second scanner finds in the result.
+class found_comments final : public comment_handler {
+public:
+    std::deque<result_comment> comments;
+
+    void on_piece(const comment_piece& piece) override {
+        if (piece.first) {
+            comments.push_back({.offset = piece.start.offset, .kind = piece.kind});
+        }
+        result_comment& found = comments.back();
+        found.length += piece.text.size();
+        if (piece.last) {
+            found.closed = piece.closed;
+            found.complete = true;
         }
     }
-    return std::nullopt;
-}
+};
 
-bool matches(const comment& found, const expected_comment& wanted) {
-    return found.start.offset == wanted.offset && found.text.size() == wanted.length && found.kind == wanted.kind &&
-           (found.closed || !wanted.closed);
-}
+}  // namespace
 
-// The offset in the result where its scan first differs from what the
-// rewrite expects, or nothing when it does not.
-std::optional<std::uint64_t> first_difference(const std::vector<comment>& found,
-                                              const std::vector<expected_comment>& wanted) {
-    const std::size_t common = std::min(found.size(), wanted.size());
-    for (std::size_t index = 0; index < common; ++index) {
-        if (!matches(found[index], wanted[index])) {
-            return std::min(found[index].start.offset, wanted[index].offset);
+class edit_writer::impl final : public comment_handler {
+public:
+    impl(std::span<const comment_edit> edits, edit_output& output, language_standard standard)
+        : output_(output),
+          input_scanner_(*this, {.standard = standard}),
+          result_scanner_(found_, {.standard = standard}) {
+        edits_.reserve(edits.size());
+        for (const comment_edit& edit : edits) {
+            edits_.push_back(&edit);
+        }
+        std::stable_sort(edits_.begin(), edits_.end(), [](const comment_edit* left, const comment_edit* right) {
+            return left->offset < right->offset;
+        });
+    }
+
+    void feed(std::string_view chunk) {
+        if (refusal_) {
+            return;
+        }
+        chunk_ = chunk;
+        input_scanner_.feed(chunk);
+        if (!in_comment_ && !refusal_) {
+            copy_input(input_scanner_.settled());
+        }
+        keep_unwritten_input();
+        chunk_ = {};
+    }
+
+    std::optional<edit_refusal> finish() {
+        if (!refusal_) {
+            input_scanner_.finish();
+        }
+        if (!refusal_) {
+            copy_input(input_offset_ + held_.size());
+        }
+        if (!refusal_ && next_edit_ < edits_.size()) {
+            refuse(edits_[next_edit_]->offset, "no comment begins here");
+        }
+        if (!refusal_) {
+            flush();
+        }
+        if (!refusal_) {
+            result_scanner_.finish();
+            match_comments(true);
+        }
+        return refusal_;
+    }
+
+    [[nodiscard]] bool refused() const { return refusal_.has_value(); }
+
+    void on_piece(const comment_piece& piece) override {
+        if (refusal_) {
+            return;
+        }
+        if (piece.first) {
+            begin_comment(piece);
+            if (refusal_) {
+                return;
+            }
+        }
+        if (edit_ != nullptr) {
+            compare_old_text(piece.text);
+        } else {
+            write(piece.text);
+        }
+        pass_input(piece.text.size());
+        if (piece.last) {
+            end_comment(piece);
         }
     }
-    if (found.size() > common) {
-        return found[common].start.offset;
-    }
-    if (wanted.size() > common) {
-        return wanted[common].offset;
-    }
-    return std::nullopt;
-}
 
-// The edit a difference at `offset` of the result follows from: the last one
-// made at or before it (the scan agrees up to the first edit).
-std::uint64_t culprit(const std::vector<change_mark>& changes, std::uint64_t offset) {
-    const change_mark* last = changes.data();
-    for (const change_mark& change : changes) {
-        if (change.result_offset > offset) {
-            break;
+private:
+    void refuse(std::uint64_t offset, std::string reason) {
+        if (!refusal_) {
+            refusal_ = edit_refusal{.offset = offset, .reason = std::move(reason)};
         }
-        last = &change;
     }
-    return last->edit_offset;
-}
+
+    // The input's bytes from input_offset_ to `end`: those kept from earlier
+    // chunks, then the chunk being fed.
+    void copy_input(std::uint64_t end) {
+        if (end <= input_offset_) {
+            return;
+        }
+        auto count = static_cast<std::size_t>(end - input_offset_);
+        const std::size_t from_held = std::min(count, held_.size());
+        write(std::string_view(held_).substr(0, from_held));
+        held_.erase(0, from_held);
+        count -= from_held;
+        write(chunk_.substr(chunk_used_, count));
+        chunk_used_ += count;
+        input_offset_ = end;
+    }
+
+    // After a feed: the bytes of the chunk not yet written or passed over,
+    // which the scanner still has to settle, kept for the next chunk.
+    void keep_unwritten_input() {
+        if (chunk_used_ < chunk_.size()) {
+            held_.append(chunk_.substr(chunk_used_));
+        }
+        chunk_used_ = 0;
+    }
+
+    // A piece of comment reported, which is written or replaced: its bytes
+    // in the input are passed over.
+    void pass_input(std::size_t count) {
+        const std::size_t from_held = std::min(count, held_.size());
+        held_.erase(0, from_held);
+        chunk_used_ += count - from_held;
+        input_offset_ += count;
+    }
+
+    void begin_comment(const comment_piece& piece) {
+        copy_input(piece.start.offset);
+        if (next_edit_ < edits_.size() && edits_[next_edit_]->offset < piece.start.offset) {
+            refuse(edits_[next_edit_]->offset, "no comment begins here");
+            return;
+        }
+        in_comment_ = true;
+        edit_ = nullptr;
+        if (next_edit_ < edits_.size() && edits_[next_edit_]->offset == piece.start.offset) {
+            edit_ = edits_[next_edit_++];
+            old_length_ = 0;
+            old_matches_ = true;
+        } else {
+            put_.push_back({.offset = result_offset_, .kind = piece.kind});
+        }
+    }
+
+    void compare_old_text(std::string_view text) {
+        const std::string_view expected = edit_->old_text;
+        old_matches_ = old_matches_ && old_length_ + text.size() <= expected.size() &&
+                       expected.substr(static_cast<std::size_t>(old_length_), text.size()) == text;
+        old_length_ += text.size();
+    }
+
+    void end_comment(const comment_piece& piece) {
+        in_comment_ = false;
+        if (edit_ == nullptr) {
+            result_comment& kept = put_.back();
+            kept.length = result_offset_ - kept.offset;
+            kept.closed = piece.closed;
+            kept.complete = true;
+            return;
+        }
+        if (auto reason = mismatch(piece)) {
+            refuse(edit_->offset, std::move(*reason));
+            return;
+        }
+        if (next_edit_ < edits_.size() && edits_[next_edit_]->offset == edit_->offset) {
+            refuse(edit_->offset, "another edit names the same comment");
+            return;
+        }
+        changes_.push_back({.result_offset = result_offset_, .edit_offset = edit_->offset});
+        if (edit_->new_text.empty()) {
+            watch_for_joined_tokens();
+            return;
+        }
+        put_.push_back({.offset = result_offset_,
+                        .length = edit_->new_text.size(),
+                        .kind = piece.kind,
+                        .closed = piece.closed,
+                        .complete = true});
+        write(edit_->new_text);
+    }
+
+    // Why the edit does not name the comment just read, or nothing when it
+    // does and may be made to it.
+    [[nodiscard]] std::optional<std::string> mismatch(const comment_piece& last) const {
+        if (edit_->old_text.size() != edit_->length) {
+            return "the edit's text is not " + std::to_string(edit_->length) + " bytes long";
+        }
+        if (old_length_ != edit_->length) {
+            return "the comment here is " + std::to_string(old_length_) + " bytes long, not " +
+                   std::to_string(edit_->length);
+        }
+        if (!old_matches_) {
+            return "the comment here holds other bytes than the edit says";
+        }
+        if (edit_->new_text.empty() && last.kind == comment_kind::line && last.closed) {
+            return "removing a line comment would join its line to the next";
+        }
+        return std::nullopt;
+    }
+
+    // A comment removed here leaves the bytes on either side next to each
+    // other: they could lex as one token unless one side is the edge of the
+    // result or a blank. The byte after is known when it is written.
+    void watch_for_joined_tokens() {
+        if (result_offset_ == 0) {
+            return;
+        }
+        const std::string tail = significant_tail(flushed_tail_, buffer_);
+        const char before = buffer_.empty() ? last_flushed_ : buffer_.back();
+        if (!join_watch_ && (!is_blank(before) || (before == '\n' && ends_splice(tail)))) {
+            join_watch_ = edit_->offset;
+        }
+    }
+
+    // Adds `bytes` to the result.
+    void write(std::string_view bytes) {
+        if (bytes.empty() || refusal_) {
+            return;
+        }
+        if (join_watch_ && !is_blank(bytes.front())) {
+            refuse(*join_watch_, "removing the comment would join the code on either side");
+            return;
+        }
+        join_watch_.reset();
+        result_offset_ += bytes.size();
+        if (buffer_.size() + bytes.size() > output_block) {
+            flush();
+        }
+        if (bytes.size() >= output_block) {
+            send(bytes);
+        } else {
+            buffer_.append(bytes);
+        }
+    }
+
+    void flush() {
+        if (!buffer_.empty()) {
+            send(buffer_);
+            buffer_.clear();
+        }
+    }
+
+    // Writes a block of the result out, and has the second scanner read it.
+    void send(std::string_view block) {
+        output_.write(block);
+        result_scanner_.feed(block);
+        flushed_tail_ = significant_tail(flushed_tail_, block);
+        last_flushed_ = block.back();
+        match_comments(false);
+    }
+
+    // Matches the comments the second scanner found against those the
+    // rewrite put, as far as both are known; at the end, all of them.
+    void match_comments(bool at_end) {
+        std::deque<result_comment>& found = found_.comments;
+        while (!found.empty() && !put_.empty()) {
+            const result_comment& seen = found.front();
+            const result_comment& wanted = put_.front();
+            if (seen.offset != wanted.offset) {
+                return differ(std::min(seen.offset, wanted.offset));
+            }
+            if (!seen.complete || !wanted.complete) {
+                return;
+            }
+            if (!same_comment(seen, wanted)) {
+                return differ(seen.offset);
+            }
+            found.pop_front();
+            put_.pop_front();
+        }
+        if (at_end && !found.empty()) {
+            differ(found.front().offset);
+        } else if (at_end && !put_.empty()) {
+            differ(put_.front().offset);
+        }
+    }
+
+    // The result's scan differs from the rewrite at `offset`: the edit at
+    // fault is the last one made at or before it (the scan agrees up to the
+    // first edit).
+    void differ(std::uint64_t offset) {
+        const auto after =
+            std::upper_bound(changes_.begin(), changes_.end(), offset,
+                             [](std::uint64_t at, const change_mark& change) { return at < change.result_offset; });
+        if (after == changes_.begin()) {
+            refuse(changes_.empty() ? edits_.front()->offset : changes_.front().edit_offset,
+                   "the replacement would change the code");
+            return;
+        }
+        refuse((after - 1)->edit_offset, "the replacement would change the code");
+    }
+
+    edit_output& output_;
+    scanner input_scanner_;
+    found_comments found_;
+    scanner result_scanner_;
+    std::vector<const comment_edit*> edits_;  // by offset
+    std::size_t next_edit_ = 0;
+
+    std::string_view chunk_;    // being fed
+    std::size_t chunk_used_ = 0;  // of its bytes, written or passed over
+    std::string held_;          // input bytes from input_offset_ that came before chunk_
+    std::uint64_t input_offset_ = 0;  // the input is written or passed over up to here
+
+    bool in_comment_ = false;
+    const comment_edit* edit_ = nullptr;  // of the comment being read
+    std::uint64_t old_length_ = 0;
+    bool old_matches_ = true;
+
+    std::string buffer_;  // of the result, not yet sent
+    std::uint64_t result_offset_ = 0;  // bytes of the result made
+    std::string flushed_tail_;  // the significant tail of what was sent
+    char last_flushed_ = 0;
+    std::optional<std::uint64_t> join_watch_;  // the removal whose next byte must be a blank
+
+    std::deque<result_comment> put_;
+    std::vector<change_mark> changes_;  // in the order of the result
+    std::optional<edit_refusal> refusal_;
+};
+
+edit_writer::edit_writer(std::span<const comment_edit> edits, edit_output& output, language_standard standard)
+    : impl_(std::make_unique<impl>(edits, output, standard)) {}
+
+edit_writer::~edit_writer() = default;
+
+void edit_writer::feed(std::string_view chunk) { impl_->feed(chunk); }
+
+std::optional<edit_refusal> edit_writer::finish() { return impl_->finish(); }
+
+bool edit_writer::refused() const { return impl_->refused(); }
+
+namespace {
+
+class string_output final : public edit_output {
+public:
+    std::string text;
+    void write(std::string_view bytes) override { text.append(bytes); }
+};
 
 }  // namespace
 
@@ -206,19 +423,14 @@ edit_result apply_edits(std::string_view input, std::span<const comment_edit> ed
     if (edits.empty()) {
         return {.text = std::string(input), .refusal = std::nullopt};
     }
-    const std::vector<comment> comments = find_comments(input, standard);
-    std::vector<const comment_edit*> by_comment;
-    if (auto refusal = match_edits(comments, edits, by_comment)) {
+    string_output output;
+    output.text.reserve(input.size());
+    edit_writer writer(edits, output, standard);
+    writer.feed(input);
+    if (auto refusal = writer.finish()) {
         return {.text = {}, .refusal = std::move(refusal)};
     }
-    rewrite result = rewrite_input(input, comments, by_comment);
-    if (auto refusal = joined_tokens(result)) {
-        return {.text = {}, .refusal = std::move(refusal)};
-    }
-    if (const auto difference = first_difference(find_comments(result.text, standard), result.comments)) {
-        return refused(culprit(result.changes, *difference), "the replacement would change the code");
-    }
-    return {.text = std::move(result.text), .refusal = std::nullopt};
+    return {.text = std::move(output.text), .refusal = std::nullopt};
 }
 
 }  // namespace ccomments

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <ccomments/apply_edits.hpp>
@@ -55,6 +57,63 @@ TEST_P(ApplyEdits, MakesOnlyEditsThatLeaveTheCode) {
         EXPECT_EQ(result.refusal->reason, c.reason);
         EXPECT_EQ(result.text, "");
     }
+}
+
+class collected_output final : public edit_output {
+public:
+    std::string text;
+    void write(std::string_view bytes) override { text.append(bytes); }
+};
+
+// The same edits made by an edit_writer fed `size` bytes at a time: the same
+// result, or the same refusal.
+TEST_P(ApplyEdits, SameInChunksOfAnySize) {
+    const apply_case& c = GetParam();
+    const std::vector<comment_edit> edits = edits_of(c.edits);
+    const std::string_view input = c.input;
+    for (std::size_t size = 1; size <= input.size(); ++size) {
+        collected_output output;
+        edit_writer writer(edits, output, c.standard);
+        for (std::size_t at = 0; at < input.size(); at += size) {
+            writer.feed(input.substr(at, size));
+        }
+        const std::optional<edit_refusal> refusal = writer.finish();
+        if (c.result != nullptr) {
+            ASSERT_FALSE(refusal) << "chunks of " << size << ": " << refusal->reason;
+            EXPECT_EQ(output.text, c.result) << "chunks of " << size;
+        } else {
+            ASSERT_TRUE(refusal) << "chunks of " << size;
+            EXPECT_EQ(refusal->offset, c.refused_offset) << "chunks of " << size;
+            EXPECT_EQ(refusal->reason, c.reason) << "chunks of " << size;
+        }
+    }
+}
+
+// An input longer than the writer's block of output, its comments edited
+// across chunk edges: the code between them comes through whole.
+TEST(EditWriter, LongInputInOddChunks) {
+    std::string input;
+    std::string expected;
+    std::vector<comment_edit> edits;
+    for (int index = 0; index < 20000; ++index) {
+        const std::string code = "int v" + std::to_string(index) + " = \"/* " + std::string(index % 50, 'q') + "\";\n";
+        const std::string comment = index % 3 == 0 ? "// line " + std::to_string(index) + "\n" : "/* b */";
+        const std::string replacement = index % 3 == 0 ? "// new\n" : index % 3 == 1 ? "/* longer block */" : "";
+        input += code;
+        expected += code;
+        edits.push_back(
+            {.offset = input.size(), .length = comment.size(), .old_text = comment, .new_text = replacement});
+        input += comment + "\n";
+        expected += replacement + "\n";
+    }
+    collected_output output;
+    edit_writer writer(edits, output);
+    for (std::size_t at = 0, size = 1; at < input.size(); at += size, size = size * 7 % 65521 + 1) {
+        writer.feed(std::string_view(input).substr(at, size));
+    }
+    const std::optional<edit_refusal> refusal = writer.finish();
+    ASSERT_FALSE(refusal) << refusal->offset << ": " << refusal->reason;
+    EXPECT_EQ(output.text, expected);
 }
 
 // The case's words as a test name: letters and digits, "_" for the rest.

@@ -88,6 +88,38 @@ TEST(Apply, DiffGivesWhatApplyWrites) {
     EXPECT_EQ(result.status, 0);
 }
 
+// A file of several of the chunks the program reads, lines and comments
+// across their edges, some of them edited: patch makes of the old file,
+// with the diff, what --apply writes.
+TEST(Apply, DiffOfAFileOfManyChunks) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"sh(python3 - "$1" <<'EOF'
+import json, subprocess, sys
+program = sys.argv[1]
+lines = []
+for i in range(40000):
+    lines.append(f"int v{i}; /* c{i} {'x' * (i % 97)} */" if i % 5 else f"// line {i}")
+with open("big.c", "w") as f:
+    f.write("\n".join(lines))
+records = subprocess.run([program, "--json", "big.c"], check=True, capture_output=True).stdout.splitlines()
+with open("edits.jsonl", "w") as f:
+    for n, line in enumerate(records):
+        record = json.loads(line)
+        if n % 11 in (0, 1, 7):
+            record["new_text"] = record["text"].replace("c", "d\n", 1) if record["kind"] == "block" else "// edited\n"
+        print(json.dumps(record), file=f)
+EOF
+cp big.c old.c && "$1" --apply=edits.jsonl --diff > d.patch && cmp big.c old.c &&
+"$1" --apply=edits.jsonl && mkdir p && cp old.c p/big.c && cd p && patch -s -p1 < ../d.patch && cmp big.c ../big.c &&
+[ "$(wc -c < ../big.c)" -gt 1000000 ] && echo same)sh");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "same\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 // A diff that cannot be written ends the run with one message: the diffs
 // of the files after it would fail the same way.
 TEST(Apply, DiffThatCannotBeWrittenEndsTheRun) {
@@ -377,6 +409,45 @@ EOF
     EXPECT_EQ(result.status, 0);
 }
 
+// A file far larger than the program's buffers, with an edit at each end,
+// goes through in their memory: the program's peak resident size stays a
+// small part of the file's, the bytes between the edits are copied, and no
+// temporary file is left.
+TEST(Apply, LargeFileInBoundedMemory) {
+    if (!runs_posix_program()) {
+        GTEST_SKIP() << "--apply is POSIX only";
+    }
+    const scratch_folder files;
+    const process_result result = files.run(R"sh(python3 - "$1" <<'EOF'
+import json, resource, subprocess, sys
+program, size = sys.argv[1], 256 << 20
+with open("big.c", "wb") as f:
+    f.write(b"x; /* a */\n")
+    f.truncate(size)
+    f.seek(0, 2)
+    f.write(b"\n/* z */\n")
+edits = [{"file": "big.c", "offset": 3, "length": 7, "text": "/* a */", "new_text": "/* bb */"},
+         {"file": "big.c", "offset": size + 1, "length": 7, "text": "/* z */", "new_text": ""}]
+with open("edits.jsonl", "w") as f:
+    for edit in edits:
+        print(json.dumps(edit), file=f)
+subprocess.run([program, "--apply=edits.jsonl"], check=True)
+peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss << 10
+with open("big.c", "rb") as f:
+    head = f.read(1 << 20)
+    f.seek(-5, 2)
+    tail = f.read()
+    length = f.tell()
+print(head[:12] == b"x; /* bb */\n", head[12:].count(0) == (1 << 20) - 12, tail == b"\0\0\0\n\n", length == size + 3)
+print("peak under 32 MiB" if peak < 32 << 20 else f"peak {peak} bytes")
+EOF
+ls -A | grep -c ccomments-)sh",
+        "", std::chrono::minutes(3));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "True True True True\npeak under 32 MiB\n0\n");
+    EXPECT_EQ(result.status, 1);  // grep -c finds no temporary file
+}
+
 // More files than are put in place at once, one refused among them, with
 // few descriptors to be had: every other file is written, the refused one
 // left as it was, and no new file is left beside any.
@@ -416,22 +487,27 @@ TEST(Apply, LongRecordAndLastLineWithoutEnd) {
 }
 
 // A file that cannot be replaced, in a folder that takes no new file, is
-// named with the reason and left as it was.
+// named with the reason and left as it was; one whose edits are refused
+// there is named for its refusal.
 TEST(Apply, ReportsAFileThatCannotBeWritten) {
     if (!runs_posix_program()) {
         GTEST_SKIP() << "--apply is POSIX only";
     }
     const scratch_folder files;
     files.write("d/a.c", "x; /* a */\n");
+    files.write("d/b.c", "x; /* a */\n");
     const process_result result = files.run(
         "chmod 555 d && [ ! -w d ] || { chmod 755 d; exit 77; }\n"
-        "echo '{\"file\":\"d/a.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b */\"}' |\n"
-        "\"$1\" --apply=-; s=$?; chmod 755 d; cat d/a.c; ls -A d; exit $s");
+        "{ echo '{\"file\":\"d/a.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b */\"}'\n"
+        "  echo '{\"file\":\"d/b.c\",\"offset\":3,\"length\":7,\"text\":\"/* a */\",\"new_text\":\"/* b\"}'; } |\n"
+        "\"$1\" --apply=-; s=$?; chmod 755 d; cat d/a.c d/b.c; ls -A d; exit $s");
     if (result.status == 77) {
         GTEST_SKIP() << "this user may write to any folder";
     }
-    EXPECT_EQ(result.err, "ccomments: d/a.c: cannot make a file beside it: Permission denied\n");
-    EXPECT_EQ(result.out, "x; /* a */\na.c\n");
+    EXPECT_EQ(result.err,
+              "ccomments: d/a.c: cannot make a file beside it: Permission denied\n"
+              "ccomments: d/b.c: offset 3: the replacement would change the code\n");
+    EXPECT_EQ(result.out, "x; /* a */\nx; /* a */\na.c\nb.c\n");
     EXPECT_EQ(result.status, 1);
 }
 

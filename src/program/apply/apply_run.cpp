@@ -1,15 +1,18 @@
 // Running --apply (see apply_run.hpp): EDITS read and checked, then each
-// file read, its edits checked by the library and made, and the new files
-// put in place a batch at a time.
+// file read a chunk at a time, its edits made and checked by the library's
+// edit_writer as the new file is written, and the new files put in place a
+// batch at a time.
 
 #include "apply_run.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,74 @@ bool write_diff(std::string_view text) {
 
 enum class outcome { edited, refused, output_failed };
 
+// The edits of a file, made as edit_writer writes them, to a byte_sink.
+class sink_output final : public edit_output {
+public:
+    explicit sink_output(byte_sink& sink) : sink_(sink) {}
+    void write(std::string_view bytes) override { failed_ = sink_.write_all(bytes) != 0 || failed_; }
+    [[nodiscard]] bool failed() const { return failed_; }
+
+private:
+    byte_sink& sink_;
+    bool failed_ = false;
+};
+
+std::string refusal_message(const edit_refusal& refusal) {
+    return "offset " + std::to_string(refusal.offset) + ": " + refusal.reason;
+}
+
+// Reads `old` a chunk at a time and writes it with `edits` made to `sink`;
+// why not, when the edits are refused or the file cannot be read (a failed
+// write is the sink's to tell).
+std::optional<std::string> stream_edits(const file_to_edit& old, std::span<const comment_edit> edits,
+                                        language_standard standard, byte_sink& sink) {
+    sink_output output(sink);
+    edit_writer writer(edits, output, standard);
+    const int error = read_chunks(old, [&](std::string_view chunk) {
+        writer.feed(chunk);
+        return !writer.refused() && !output.failed();
+    });
+    if (error != 0) {
+        return std::string(std::strerror(error));
+    }
+    if (output.failed()) {
+        return std::nullopt;
+    }
+    if (const auto refusal = writer.finish()) {
+        return refusal_message(*refusal);
+    }
+    return std::nullopt;
+}
+
+bool changes_a_byte(std::span<const comment_edit> edits) {
+    return std::any_of(edits.begin(), edits.end(),
+                       [](const comment_edit& edit) { return edit.new_text != edit.old_text; });
+}
+
+// The diff of one file's edits, written to standard output once the edits
+// are known to be made: the file is read once, the check and the diff made
+// from each chunk.
+outcome write_file_diff(const file_edits& file, const file_to_edit& old, language_standard standard) {
+    discarded_bytes nowhere;
+    sink_output output(nowhere);
+    edit_writer writer(file.edits, output, standard);
+    diff_writer diff(file.name, file.edits);
+    if (const int error = read_chunks(old, [&](std::string_view chunk) {
+            writer.feed(chunk);
+            diff.feed(chunk);
+            return !writer.refused();
+        });
+        error != 0) {
+        report(file.name, std::strerror(error));
+        return outcome::refused;
+    }
+    if (const auto refusal = writer.finish()) {
+        report(file.name, refusal_message(*refusal));
+        return outcome::refused;
+    }
+    return write_diff(diff.finish()) ? outcome::edited : outcome::output_failed;
+}
+
 // Makes the edits of one file, its new bytes added to `batch`, or with
 // `diff` writes them as a diff; after a message, says when the file is
 // refused or cannot be written, or when the diff cannot be, which ends the
@@ -88,25 +159,24 @@ outcome edit_file(const file_edits& file, language_standard standard, bool diff,
         report(file.name, "standard input cannot be edited in place");
         return outcome::refused;
     }
-    auto read = read_file_to_edit(file.name.c_str());
-    if (const auto* reason = std::get_if<std::string>(&read)) {
+    auto opened = open_file_to_edit(file.name.c_str());
+    if (const auto* reason = std::get_if<std::string>(&opened)) {
         report(file.name, *reason);
         return outcome::refused;
     }
-    const file_to_edit& old = std::get<file_to_edit>(read);
-    const edit_result result = apply_edits(old.bytes, file.edits, standard);
-    if (result.refusal) {
-        report(file.name, "offset " + std::to_string(result.refusal->offset) + ": " + result.refusal->reason);
-        return outcome::refused;
-    }
+    const file_to_edit& old = std::get<file_to_edit>(opened);
     if (diff) {
-        return write_diff(unified_diff(file.name, old.bytes, result.text, file.edits)) ? outcome::edited
-                                                                                         : outcome::output_failed;
+        return write_file_diff(file, old, standard);
     }
-    if (result.text == old.bytes) {
-        return outcome::edited;
+    std::optional<std::string> fault;
+    if (changes_a_byte(file.edits)) {
+        fault = batch.add(file.name, old,
+                          [&](byte_sink& sink) { return stream_edits(old, file.edits, standard, sink); });
+    } else {
+        discarded_bytes nowhere;
+        fault = stream_edits(old, file.edits, standard, nowhere);
     }
-    if (const auto fault = batch.add(file.name, old, result.text)) {
+    if (fault) {
         report(file.name, *fault);
         return outcome::refused;
     }

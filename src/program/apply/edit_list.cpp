@@ -223,17 +223,18 @@ parsed_lines parse_lines(std::string_view lines, std::uint64_t first_line) {
     return parsed;
 }
 
-// Parses `lines` as parse_lines does, split into `threads` parts at line
-// ends, each part on a thread of its own.
-std::vector<parsed_lines> parse_in_parts(std::string_view lines, std::uint64_t first_line, unsigned threads) {
+// Parses `lines`, the first of which is line `line`, as parse_lines does,
+// split into `threads` parts at line ends, each part on a thread of its own;
+// `line` becomes the number of the line after them.
+std::vector<parsed_lines> parse_in_parts(std::string_view lines, std::uint64_t& line, unsigned threads) {
     std::vector<std::string_view> parts;
     std::vector<std::uint64_t> first_lines;
     for (unsigned left = threads; !lines.empty(); --left) {
         const std::size_t newline = left <= 1 ? std::string_view::npos : lines.find('\n', lines.size() / left);
         const std::size_t end = newline == std::string_view::npos ? lines.size() : newline + 1;
         parts.push_back(lines.substr(0, end));
-        first_lines.push_back(first_line);
-        first_line += static_cast<std::uint64_t>(std::count(parts.back().begin(), parts.back().end(), '\n'));
+        first_lines.push_back(line);
+        line += static_cast<std::uint64_t>(std::count(parts.back().begin(), parts.back().end(), '\n'));
         lines.remove_prefix(end);
     }
     std::vector<parsed_lines> parsed(parts.size());
@@ -324,7 +325,6 @@ std::variant<std::vector<file_edits>, edit_list_fault> read_edit_list(byte_sourc
                 return *fault;
             }
         }
-        next_line += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
         buffer.erase(0, end);
         lines_end = 0;
         searched = buffer.size();

@@ -12,9 +12,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <span>
+#include <utility>
+#include <vector>
 
+#include "program/byte_buffer.hpp"
 #include "program/os_io.hpp"
 
 namespace ccomments {
@@ -63,32 +67,41 @@ std::variant<std::string, int> file_named(const char* name) {
     return std::string(target.get());
 }
 
-// Reads all of `source`, a regular file `expected` bytes long when it was
-// opened, into `bytes`; 0, or the errno value of a failed read.
-int read_whole(descriptor_source& source, std::string& bytes, std::size_t expected) {
-    // A byte more than the file holds: the short read that fills less ends
-    // the input, with no read that returns nothing.
-    bytes.resize(expected + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            bytes.resize(2 * bytes.size());
-        }
-        const read_result got = source.read_some(std::span(bytes).subspan(used));
-        if (got.error != 0) {
-            return got.error;
-        }
-        if (got.count == 0) {
-            bytes.resize(used);
-            return 0;
-        }
-        used += got.count;
-    }
-}
+// Files are read this many bytes at a time.
+constexpr std::size_t read_block = std::size_t{256} << 10U;
 
 }  // namespace
 
-std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
+file_to_edit::file_to_edit(file_to_edit&& other) noexcept
+    : path(std::move(other.path)),
+      descriptor(std::exchange(other.descriptor, -1)),
+      identity(other.identity),
+      mode(other.mode),
+      owner(other.owner),
+      group(other.group) {}
+
+file_to_edit& file_to_edit::operator=(file_to_edit&& other) noexcept {
+    if (this != &other) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        path = std::move(other.path);
+        descriptor = std::exchange(other.descriptor, -1);
+        identity = other.identity;
+        mode = other.mode;
+        owner = other.owner;
+        group = other.group;
+    }
+    return *this;
+}
+
+file_to_edit::~file_to_edit() {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+}
+
+std::variant<file_to_edit, std::string> open_file_to_edit(const char* name) {
     auto path = file_named(name);
     if (const int* error = std::get_if<int>(&path)) {
         return reason_of(*error);
@@ -98,29 +111,39 @@ std::variant<file_to_edit, std::string> read_file_to_edit(const char* name) {
     // Opened without waiting, so that a FIFO named in the edits is refused
     // rather than waited on for a writer; a regular file is then read as
     // any is (the source clears O_NONBLOCK if a read ever says it matters).
-    const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
+    file.descriptor = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.descriptor < 0) {
         return reason_of(errno);
     }
     struct stat info {};
-    int error = ::fstat(descriptor, &info) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
+    if (::fstat(file.descriptor, &info) != 0) {
+        return reason_of(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
         return std::string("not a regular file");
-    }
-    if (error == 0) {
-        descriptor_source source(descriptor, file_status{.is_regular = true, .size = static_cast<std::uint64_t>(info.st_size)});
-        error = read_whole(source, file.bytes, static_cast<std::size_t>(info.st_size));
-    }
-    ::close(descriptor);
-    if (error != 0) {
-        return reason_of(error);
     }
     file.identity = identity_of(info);
     file.mode = info.st_mode;
     file.owner = info.st_uid;
     file.group = info.st_gid;
     return file;
+}
+
+int read_chunks(const file_to_edit& file, const std::function<bool(std::string_view)>& take) {
+    descriptor_source source(file.descriptor, file_status{.is_regular = true, .size = file.identity.size});
+    // A byte more than a small file holds: one read takes it all.
+    const std::size_t size = file.identity.size < read_block ? static_cast<std::size_t>(file.identity.size) + 1
+                                                             : read_block;
+    const auto buffer = make_byte_buffer(size);
+    for (;;) {
+        const read_result got = source.read_some(std::span(buffer.get(), size));
+        if (got.error != 0) {
+            return got.error;
+        }
+        if (got.count == 0 || !take(std::string_view(buffer.get(), got.count))) {
+            return 0;
+        }
+    }
 }
 
 // A file made beside the one it will replace, removed again unless it took
@@ -183,12 +206,41 @@ struct replacement_batch::pending {
 
 namespace {
 
-// Writes `bytes` to `temporary` with the mode and owner of `file`; the
-// reason when that fails.
-std::optional<std::string> fill(temporary_file& temporary, const file_to_edit& file, std::string_view bytes) {
-    descriptor_sink sink(temporary.descriptor());
-    if (const int error = sink.write_all(bytes); error != 0) {
-        return "cannot write the new file: " + reason_of(error);
+// A new file's bytes on their way: counted, and the first failure kept,
+// after which nothing more is written.
+class new_file_sink final : public byte_sink {
+public:
+    explicit new_file_sink(int descriptor) : sink_(descriptor) {}
+
+    int write_all(std::span<const char> bytes) override {
+        if (error_ == 0) {
+            error_ = sink_.write_all(bytes);
+            written_ += bytes.size();
+        }
+        return error_;
+    }
+
+    [[nodiscard]] int error() const { return error_; }
+    [[nodiscard]] std::uint64_t written() const { return written_; }
+
+private:
+    descriptor_sink sink_;
+    int error_ = 0;
+    std::uint64_t written_ = 0;
+};
+
+// Writes `contents` to `temporary` with the mode and owner of `file`; the
+// reason when that fails. `written` counts the bytes.
+std::optional<std::string> fill(temporary_file& temporary, const file_to_edit& file, const new_contents& contents,
+                                std::uint64_t& written) {
+    new_file_sink sink(temporary.descriptor());
+    std::optional<std::string> refusal = contents(sink);
+    written = sink.written();
+    if (sink.error() != 0) {
+        return "cannot write the new file: " + reason_of(sink.error());
+    }
+    if (refusal) {
+        return refusal;
     }
     // Another user's file keeps its owner only where this user may give it;
     // otherwise it becomes this user's, as an editor's save does.
@@ -238,16 +290,21 @@ replacement_batch::replacement_batch() : files_per_batch_(files_per_batch()) {}
 replacement_batch::~replacement_batch() = default;
 
 std::optional<std::string> replacement_batch::add(const std::string& name, const file_to_edit& file,
-                                                  std::string_view new_bytes) {
+                                                  const new_contents& contents) {
     auto temporary = std::make_unique<temporary_file>(file.path);
     if (temporary->error() != 0) {
+        discarded_bytes nowhere;
+        if (auto refusal = contents(nowhere)) {
+            return refusal;
+        }
         return "cannot make a file beside it: " + reason_of(temporary->error());
     }
-    if (auto fault = fill(*temporary, file, new_bytes)) {
+    std::uint64_t written = 0;
+    if (auto fault = fill(*temporary, file, contents, written)) {
         return fault;
     }
     pending_.push_back({.name = name, .path = file.path, .identity = file.identity, .temporary = std::move(temporary)});
-    pending_bytes_ += new_bytes.size();
+    pending_bytes_ += written;
     return std::nullopt;
 }
 

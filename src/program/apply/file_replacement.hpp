@@ -11,17 +11,22 @@
 // leaves each file old or new, and no new file takes an old one's place
 // before its bytes are on the disk.
 //
-// The file is read whole into memory.
+// The old file is read and the new one written a chunk at a time, so that a
+// file of any size goes through in a buffer's memory.
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "program/text_stream.hpp"
 
 namespace ccomments {
 
@@ -36,18 +41,42 @@ struct file_identity {
     friend bool operator==(const file_identity&, const file_identity&) = default;
 };
 
-struct file_to_edit {
+// A file opened to be edited, and what is known of it then.
+class file_to_edit {
+public:
+    file_to_edit() = default;
+    file_to_edit(file_to_edit&& other) noexcept;
+    file_to_edit& operator=(file_to_edit&& other) noexcept;
+    file_to_edit(const file_to_edit&) = delete;
+    file_to_edit& operator=(const file_to_edit&) = delete;
+    ~file_to_edit();
+
     std::string path;  // the file itself: a symbolic link's final target
-    std::string bytes;
+    int descriptor = -1;  // open for reading, closed with the file_to_edit
     file_identity identity;
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
 };
 
-// The whole of the regular file `name`, or the reason it cannot be read
+// The regular file `name`, opened, or the reason it cannot be
 // ("Permission denied", "not a regular file").
-std::variant<file_to_edit, std::string> read_file_to_edit(const char* name);
+std::variant<file_to_edit, std::string> open_file_to_edit(const char* name);
+
+// Calls `take` with each chunk of `file`'s bytes, from the start, until the
+// end or until `take` returns false; 0, or the errno value of a failed read.
+int read_chunks(const file_to_edit& file, const std::function<bool(std::string_view)>& take);
+
+// Writes the bytes of a new file to `sink`; the reason when it cannot (the
+// edits are refused, or a write failed), and the new file is then dropped.
+using new_contents = std::function<std::optional<std::string>(byte_sink& sink)>;
+
+// Takes bytes and keeps none: what the edits of a file are checked against
+// when no new file is written.
+class discarded_bytes final : public byte_sink {
+public:
+    int write_all(std::span<const char> /*bytes*/) override { return 0; }
+};
 
 // A file that could not be put in its place, named as the edits name it,
 // and why.
@@ -67,10 +96,11 @@ public:
     replacement_batch& operator=(const replacement_batch&) = delete;
     ~replacement_batch();  // removes the new files not yet in place
 
-    // Writes `new_bytes` to a new file beside `file` (which the edits call
-    // `name`), to take its place at finish(); the reason when it cannot, and
-    // the file is then left as it was.
-    std::optional<std::string> add(const std::string& name, const file_to_edit& file, std::string_view new_bytes);
+    // Writes a new file beside `file` (which the edits call `name`) with
+    // `contents`, to take its place at finish(); the reason when it cannot,
+    // and the file is then left as it was. When no file can be made beside
+    // it, a refusal of `contents` is still the reason given.
+    std::optional<std::string> add(const std::string& name, const file_to_edit& file, const new_contents& contents);
 
     // True when the batch holds as many new files, or bytes, as it should
     // before finish().

@@ -12,8 +12,8 @@
 # Instructions per byte: callgrind on the first 40 MB of the corpus, a count
 # that does not depend on what else the machine is doing.
 # Each form of the scanner the processor runs (the table walk, SSE2, AVX2,
-# NEON), through bench/ccomments_kernel: instructions per byte, and the time
-# to /dev/null against wc -l.
+# NEON), through bench/ccomments_kernel: instructions per byte, classic and
+# --std=c++20, and the time to /dev/null against wc -l.
 # Hard inputs: 50 MB of one short pattern repeated, against the reference.
 # Each language standard: instructions per byte and time against the classic
 # rules; hard inputs for the standards against the reference's --std.
@@ -86,12 +86,13 @@ echo "== each form of the scanner"
 for form in portable sse2 avx2 neon; do
     "$kernel_program" "$form" < /dev/null 2>/dev/null || continue
     form_instructions=$(instructions "$kernel_program" "$form")
+    form_standard_instructions=$(instructions "$kernel_program" "$form" c++20)
     hyperfine -N --style none --warmup 1 --runs 5 --export-json "$work/form-$form.json" \
         -n wc "sh -c 'wc -l < $corpus > /dev/null'" \
         -n "$form" "sh -c '$kernel_program $form < $corpus > /dev/null'" >/dev/null
     medians "$work/form-$form.json" > "$work/form-$form.txt"
-    awk -v form="$form" -v i="$form_instructions" -v n="$(stat -c %s "$slice")" '{t[$3]=$1} END {
-        printf "%-9s %.3f instructions per byte, to /dev/null / wc -l = %.2f\n", form, i / n, t[form] / t["wc"] }' \
+    awk -v form="$form" -v i="$form_instructions" -v s="$form_standard_instructions" -v n="$(stat -c %s "$slice")" '{t[$3]=$1} END {
+        printf "%-9s %.3f instructions per byte (c++20: %.3f), to /dev/null / wc -l = %.2f\n", form, i / n, s / n, t[form] / t["wc"] }' \
         "$work/form-$form.txt"
 done
 
@@ -159,8 +160,12 @@ hard_input has_include '__has_include(<a>)\n'
 hard_input less 'a<b'
 hard_input backslash '\\'
 hard_input hash '#'
+hard_input trigraph_backslashes '??/'
+hard_input raw_opening 'R"x('
+hard_input block_lines '/*\n*/'
+hard_input include_opening '#include <'
 for name in separator separators raw splice splices trigraph_splice include has_include less backslash hash question \
-    char string line block; do
+    char string line block trigraph_backslashes raw_opening block_lines include_opening; do
     for standard in c17 c++20; do
         against_reference "$name" "--std=$standard"
     done

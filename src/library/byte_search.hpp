@@ -173,7 +173,7 @@ const char* find_member(const char* p, const char* end) {
     }
 }
 
-// The table walk has no masks of hits (byte_search_steps.inc's member_mask):
+// The table walk has no masks of hits (byte_search_steps.inc's block_mask):
 // a window of no bytes.
 constexpr unsigned bits_per_lane = 1;
 constexpr std::size_t mask_window = 0;

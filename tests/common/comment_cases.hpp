@@ -202,6 +202,10 @@ inline const std::vector<standard_case>& standard_cases() {
         standard_case("slash_slash_star_through_splices", "b[6 /\\\n/\\\n* c */ 2];\n",
                       "/\\\n/\\\n* c */ 2];\n", "/\\\n* c */\n")
             .with("iso9899:199409", "/\\\n* c */\n"),
+        // A "/" that opens no comment is a token: it begins no line's
+        // directive; a block comment ends the number before it.
+        {"division_is_a_token", "1/'2'/*c*/x/y//d\n/#include <a//b>\n", "/*c*/\n//d\n//b>\n"},
+        {"block_comment_ends_number", "1/**/'a'/*c*/", "/**/\n/*c*/\n"},
         // Splices.
         {"line_comment_spliced", "// a\\\nb\nc // d\n", "// a\\\nb\n// d\n"},
         {"splice_with_spaces_and_cr_lf", "// a\\ \t\r\nb\r\n/**/", "// a\\ \t\r\nb\r\n/**/\n"},
@@ -216,6 +220,10 @@ inline const std::vector<standard_case>& standard_cases() {
         {"trigraph_splice_in_line_comment", "// a ??/\nb\n", "// a ??/\nb\n", "// a ??/\n", "// a ??/\nb\n", "// a ??/\nb\n", "// a ??/\n"},
         {"trigraph_backslash_escapes_quote", "\"??/\"/*x*/\" /*c*/", "/*c*/\n", "/*x*/\n", "/*c*/\n", "/*c*/\n", "/*x*/\n"},
         {"trigraph_hash_opens_directive", "??=include <a//b>\n", "", "//b>\n", "", "", "//b>\n"},
+        // A "??/" that begins no splice is a backslash, and its "/" opens no
+        // comment.
+        {"trigraph_backslash_before_star", "x??/*c*/ y /*d*/", "/*d*/\n", "/*c*/\n/*d*/\n", "/*d*/\n", "/*d*/\n",
+         "/*c*/\n/*d*/\n"},
         // Header names.
         {"header_name_not_scanned", "#include <a//b.h>\n// c\n", "// c\n"},
         {"header_name_variants", " # include_next <a/*b>\n#import <c//d>\n#if __has_include(<e//f>)\n", ""},

@@ -150,6 +150,27 @@ constexpr auto shuffle_tables_of = [] {
     return tables;
 }();
 
+// For each table of shuffle_tables_of, its member when it holds only one, or
+// 0: comparing with that one member takes a step, looking it up two.
+template <char... Members>
+constexpr auto lone_members_of = [] {
+    constexpr const auto& tables = shuffle_tables_of<Members...>;
+    std::array<char, tables.size()> lone{};
+    for (std::size_t group = 0; group != tables.size(); ++group) {
+        std::size_t held = 0;
+        for (std::size_t low_half = 0; low_half != 16; ++low_half) {
+            if (tables[group][low_half] != no_member_at(low_half)) {
+                ++held;
+                lone[group] = tables[group][low_half];
+            }
+        }
+        if (held != 1) {
+            lone[group] = 0;
+        }
+    }
+    return lone;
+}();
+
 // The search in each instruction set: a namespace per set, each with the same
 // few vector operations, and the same search steps over them
 // (byte_search_steps.inc). The scanner is compiled once per namespace too.
@@ -245,9 +266,16 @@ template <char... Members>
 byte_vector looked_up_matches(byte_vector bytes) {
     static_assert(((static_cast<unsigned char>(Members) < 0x80) && ...), "a shuffle zeroes bytes from 0x80 up");
     constexpr const auto& tables = shuffle_tables_of<Members...>;
-    byte_vector hits = equal(_mm256_shuffle_epi8(load(tables[0].data()), bytes), bytes);
+    constexpr const auto& lone_members = lone_members_of<Members...>;
+    const auto group_matches = [&](std::size_t group) {
+        if (lone_members[group] != 0) {
+            return equal(bytes, load(repeated_bytes[static_cast<unsigned char>(lone_members[group])].data()));
+        }
+        return equal(_mm256_shuffle_epi8(load(tables[group].data()), bytes), bytes);
+    };
+    byte_vector hits = group_matches(0);
     for (std::size_t group = 1; group != tables.size(); ++group) {
-        hits = either(hits, equal(_mm256_shuffle_epi8(load(tables[group].data()), bytes), bytes));
+        hits = either(hits, group_matches(group));
     }
     return hits;
 }

@@ -33,6 +33,9 @@ class comment_writer final : public comment_handler {
 public:
     explicit comment_writer(text_output& output) : output_(output) {}
     void on_piece(const comment_piece& piece) override;
+    // Only the bytes are written: the scanners need not find where a comment
+    // starts (block_scanner.inc).
+    static constexpr bool reads_start = false;
 
 private:
     text_output& output_;

@@ -24,6 +24,11 @@
 // each folder on that way must be the one it was (device and inode), or the
 // rest of it is given up as gone (ENOENT, as gnulib's fts says of a folder
 // that changed under it). No "..": a folder moved away would lead elsewhere.
+// Given sources to open later (on the scanning threads, which then do the
+// open and the fstat), the walk shares a copy of the descriptor of the
+// folder it takes them from, which those keep until they have opened them;
+// it stops as soon as it has to free a descriptor, or would come within
+// the room it was told to leave under the limit.
 // With the usual limits (thousands of descriptors) a walk never closes one;
 // under a low one, going back up a deep tree costs opens in proportion to its
 // depth each time the descriptors run out, and it still finishes.
@@ -73,7 +78,72 @@ void close_quietly(int descriptor) {
     errno = error;
 }
 
+// Opens the entry `name` of the folder open on `folder` as a source is
+// opened: never through a link, never waiting (a FIFO in its place).
+int open_source_file(int folder, const char* name) {
+    return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// The source open on `descriptor` (-1, with errno set, for an open that
+// failed), if it is a regular file and, when `first_line_decides`, its
+// first line declares C or C++; otherwise it is closed.
+opened_source checked_source(int descriptor, bool first_line_decides) {
+    if (descriptor < 0) {
+        // A link (ELOOP) or a socket (ENXIO) in its place since the listing.
+        return {.error = errno == ELOOP || errno == ENXIO ? 0 : errno};
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return {.error = error};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return {};
+    }
+    if (first_line_decides) {
+        // pread leaves the offset at the start, where the reader begins.
+        std::array<char, first_line_limit> start{};
+        ssize_t count = 0;
+        do {
+            count = pread(descriptor, start.data(), start.size(), 0);
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            return {.error = error};
+        }
+        if (!declares_c_or_cpp(std::string_view(start.data(), static_cast<std::size_t>(count)))) {
+            ::close(descriptor);
+            return {};
+        }
+    }
+    return {.descriptor = descriptor,
+            .status = {.is_regular = true,
+                       .device = static_cast<std::uint64_t>(status.st_dev),
+                       .inode = static_cast<std::uint64_t>(status.st_ino),
+                       .size = static_cast<std::uint64_t>(status.st_size)}};
+}
+
 }  // namespace
+
+// A copy of a folder's descriptor, kept while a source of it is left to be
+// opened: the walk may have closed its own by then.
+class folder_walk::shared_folder final : public walked_folder {
+public:
+    explicit shared_folder(int descriptor) : descriptor_(descriptor) {}
+    shared_folder(const shared_folder&) = delete;
+    shared_folder& operator=(const shared_folder&) = delete;
+    ~shared_folder() override { ::close(descriptor_); }
+
+    [[nodiscard]] opened_source open_source(const char* name, bool first_line_decides) const override {
+        return checked_source(open_source_file(descriptor_, name), first_line_decides);
+    }
+
+private:
+    int descriptor_;
+};
 
 folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection, git_ignored* ignores)
     : selection_(selection), ignores_(ignores), path_(std::move(root_name)) {
@@ -115,6 +185,10 @@ std::optional<folder_walk::found> folder_walk::next() {
             break;
         case outcome::file:
             return found{.descriptor = result.descriptor, .status = result.status};
+        case outcome::later:
+            return found{.folder = shared_,
+                         .name_length = taken.name.size(),
+                         .first_line_decides = result.first_line_decides};
         case outcome::folder:
             if (const int error = enter(taken.name, result.descriptor, std::move(taken.ahead)); error == ELOOP) {
                 return found{.error = error, .complaint = "file system loop: the folder is walked already"};
@@ -361,6 +435,10 @@ folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& tak
     if (type != DT_REG || verdict == file_selection::verdict::leave) {
         return {outcome::skipped};
     }
+    if (opens_later(parent)) {
+        return {.what = outcome::later,
+                .first_line_decides = verdict == file_selection::verdict::read_first_line};
+    }
     return open_file(folder, parent, name, verdict);
 }
 
@@ -369,46 +447,48 @@ folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& tak
 // declares C or C++.
 folder_walk::opened folder_walk::open_file(int folder, std::size_t parent, const char* name,
                                            file_selection::verdict verdict) {
-    const int descriptor = open_descriptor(parent, [&] {
-        return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    });
-    if (descriptor < 0) {
-        // A link (ELOOP) or a socket (ENXIO) in its place since the listing.
-        return errno == ELOOP || errno == ENXIO ? opened{outcome::skipped} : opened{outcome::failed, -1, errno};
+    const int descriptor = open_descriptor(parent, [&] { return open_source_file(folder, name); });
+    const opened_source source =
+        checked_source(descriptor, verdict == file_selection::verdict::read_first_line);
+    if (source.descriptor >= 0) {
+        return {.what = outcome::file, .descriptor = source.descriptor, .status = source.status};
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        return {outcome::failed, -1, error};
+    return source.error != 0 ? opened{outcome::failed, -1, source.error} : opened{outcome::skipped};
+}
+
+// Whether a source of the folder at `parent` is left for another thread to
+// open: while the open files allowed leave room for them, and the walk has
+// a descriptor of the folder to share, a copy of its own.
+bool folder_walk::opens_later(std::size_t parent) {
+    // The walk's own: its folders, those it lists ahead, git's pipes.
+    constexpr std::size_t walk_spare = 64;
+    if (descriptors_for_later_ == 0 ||
+        folders_.size() + walk_spare + descriptors_for_later_ > open_limit_) {
+        return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return {outcome::skipped};
+    if (shared_ && shared_index_ == parent) {
+        return true;
     }
-    if (verdict == file_selection::verdict::read_first_line) {
-        // pread leaves the offset at the start, where the reader begins.
-        std::array<char, first_line_limit> start{};
-        ssize_t count = 0;
-        do {
-            count = pread(descriptor, start.data(), start.size(), 0);
-        } while (count < 0 && errno == EINTR);
-        if (count < 0) {
-            const int error = errno;
-            ::close(descriptor);
-            return {outcome::failed, -1, error};
+    shared_.reset();
+    const int copy =
+        open_descriptor(parent, [&] { return fcntl(folders_[parent].descriptor, F_DUPFD_CLOEXEC, 0); });
+    if (copy < 0 || descriptors_for_later_ == 0) {
+        if (copy >= 0) {
+            ::close(copy);
         }
-        if (!declares_c_or_cpp(std::string_view(start.data(), static_cast<std::size_t>(count)))) {
-            ::close(descriptor);
-            return {outcome::skipped};
-        }
+        return false;
     }
-    return {.what = outcome::file,
-            .descriptor = descriptor,
-            .status = {.is_regular = true,
-                       .device = static_cast<std::uint64_t>(status.st_dev),
-                       .inode = static_cast<std::uint64_t>(status.st_ino),
-                       .size = static_cast<std::uint64_t>(status.st_size)}};
+    shared_ = std::make_shared<const shared_folder>(copy);
+    shared_index_ = parent;
+    return true;
+}
+
+void folder_walk::open_sources_later(std::size_t descriptors) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        open_limit_ = limit.rlim_cur;
+        descriptors_for_later_ = descriptors;
+    }
 }
 
 // Opens the folder at `index` again, and those between it and the nearest
@@ -455,6 +535,9 @@ void folder_walk::leave() {
         ::close(left.descriptor);
     }
     on_the_way_.erase({left.device, left.inode});
+    if (shared_ && shared_index_ == folders_.size() - 1) {
+        shared_.reset();
+    }
     if (!scopes_.empty() && scopes_.back().folder == folders_.size() - 1) {
         scopes_.pop_back();
     }
@@ -480,6 +563,9 @@ int folder_walk::open_descriptor(std::size_t keep_from, Opener open) {
 // none to close; errno is left as it was.
 bool folder_walk::release_descriptor(std::size_t keep_from) {
     const int error = errno;
+    // The descriptors run short: sources are opened here from now on.
+    descriptors_for_later_ = 0;
+    shared_.reset();
     if (!limit_raised_) {
         limit_raised_ = true;
         rlimit limit{};

@@ -8,6 +8,7 @@
 // needs it. Unless told not to, it leaves what git ignores: asked at the
 // root, and again in each repository nested in the tree.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "file_selection.hpp"
 #include "git_ignored.hpp"
 #include "os_io.hpp"
+#include "walked_folder.hpp"
 
 namespace ccomments {
 
@@ -38,6 +40,12 @@ public:
         // or what git said of the ignore files of the folder at path(),
         // valid until the next call.
         const char* complaint = nullptr;
+        // Or, once the walk opens sources later (open_sources_later), a
+        // source not yet open: the last `name_length` bytes of path() name
+        // it in `folder`, which opens it on any thread.
+        std::shared_ptr<const walked_folder> folder{};
+        std::size_t name_length = 0;
+        bool first_line_decides = false;
     };
 
     // Walks the folder open on `root` (which the walk takes and closes),
@@ -48,6 +56,12 @@ public:
     folder_walk(const folder_walk&) = delete;
     folder_walk& operator=(const folder_walk&) = delete;
     ~folder_walk();
+
+    // From now on, gives sources for another thread to open, while the open
+    // files allowed leave room for `descriptors` more than the walk's own
+    // (what those threads hold); once they do not, or the walk has had to
+    // free one, it opens them itself again.
+    void open_sources_later(std::size_t descriptors);
 
     // The next source, or the next failure; none at the end of the walk.
     std::optional<found> next();
@@ -98,13 +112,15 @@ private:
         ignored_paths paths;
     };
 
-    enum class outcome { skipped, file, folder, failed };
+    enum class outcome { skipped, file, later, folder, failed };
     struct opened {
         outcome what;
         int descriptor = -1;
         int error = 0;
         file_status status{};
+        bool first_line_decides = false;  // for a source opened later
     };
+    class shared_folder;
 
     found next_complaint();
     int enter(const std::string& name, int descriptor, std::unique_ptr<listing> ahead = nullptr);
@@ -121,6 +137,7 @@ private:
     int open_descriptor(std::size_t keep_from, Opener open);
     bool release_descriptor(std::size_t keep_from);
     opened open_file(int folder, std::size_t parent, const char* name, file_selection::verdict verdict);
+    bool opens_later(std::size_t parent);
 
     const file_selection& selection_;
     git_ignored* ignores_;
@@ -134,6 +151,10 @@ private:
     std::size_t lowest_open_ = 1;  // no folder below it but the root is open
     bool limit_raised_ = false;
     int pending_error_ = 0;  // why the root could not be listed
+    std::size_t descriptors_for_later_ = 0;  // 0: sources are opened here
+    std::uint64_t open_limit_ = 0;           // the soft limit of open files
+    std::shared_ptr<const walked_folder> shared_{};  // the folder at shared_index_, for those who open later
+    std::size_t shared_index_ = 0;
 };
 
 }  // namespace ccomments

@@ -36,10 +36,6 @@ namespace {
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 
-// Said of an input, or a list of names, that is the file standard output
-// writes to.
-constexpr std::string_view also_the_output = "input file is also the output";
-
 // The names of a --files0-from list, one at a time, read a block at a time,
 // so that a list of any length takes the same memory. A last name with no
 // NUL after it counts, as GNU wc takes it.
@@ -119,9 +115,10 @@ public:
           between_(output),
           output_status_(status_of(standard_output)),
           selection_(chosen.name_patterns, chosen.folder_patterns),
-          honour_ignores_(!chosen.no_ignore) {
+          honour_ignores_(!chosen.no_ignore),
+          workers_(workers) {
         if (workers > 1) {
-            parallel_.emplace(chosen, output, *format_, workers, input_mode_);
+            parallel_.emplace(chosen, output, *format_, workers, input_mode_, output_status_);
         }
     }
 
@@ -311,12 +308,26 @@ private:
     // or read is reported in its place and the walk goes on.
     void walk(int descriptor, const char* root) {
         folder_walk tree(descriptor, root, selection_, honour_ignores_ ? &git_ : nullptr);
+#ifndef _WIN32
+        // The workers open the sources: the walk alone is then the work of
+        // this thread, which, once it has filled their queue, scans too.
+        if (parallel_) {
+            tree.open_sources_later(parallel_scan::descriptors_held(workers_));
+        }
+#endif
         while (const std::optional<folder_walk::found> found = tree.next()) {
             if (found->complaint != nullptr) {
                 failed_ = true;
                 report(tree.path(), found->complaint);
                 continue;
             }
+#ifndef _WIN32
+            if (found->folder) {
+                parallel_->scan_later(found->folder, std::string(tree.path()), found->name_length,
+                                      found->first_line_decides);
+                continue;
+            }
+#endif
             if (found->descriptor < 0) {
                 fail(tree.path(), found->error);
                 continue;
@@ -333,6 +344,7 @@ private:
     file_status output_status_;
     file_selection selection_;
     bool honour_ignores_;
+    unsigned workers_;
     git_ignored git_;
     std::optional<parallel_scan> parallel_;  // with workers: the scans are theirs
     bool failed_ = false;

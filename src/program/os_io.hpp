@@ -67,6 +67,10 @@ file_status status_of(int descriptor);
 // `input_status` is that same file (device and inode).
 bool is_output_file(const file_status& input_status, const file_status& output_status);
 
+// Said of an input, or a list of names, that is the file standard output
+// writes to.
+inline constexpr std::string_view also_the_output = "input file is also the output";
+
 // True when `input`, being read, is the file standard output writes to, which
 // would feed the program its own output: a regular file whose bytes are not
 // all read yet, as GNU cat refuses it.

@@ -60,13 +60,14 @@ struct parallel_scan::worker {
 };
 
 parallel_scan::parallel_scan(const settings& chosen, text_output& output, const input_format& format,
-                             unsigned workers, text_mode input_mode)
+                             unsigned workers, text_mode input_mode, const file_status& output_status)
     : chosen_(chosen),
       output_(output),
       between_(output),
       keeps_apart_(format.keeps_inputs_apart()),
       most_workers_(workers),
       input_mode_(input_mode),
+      output_status_(output_status),
       caller_(std::make_unique<worker>(*this)) {}
 
 parallel_scan::~parallel_scan() {
@@ -83,27 +84,41 @@ parallel_scan::~parallel_scan() {
         }
     }
     for (const job& left : jobs_) {
-        if (left.owned) {
+        if (left.owned && left.descriptor >= 0) {
             close_descriptor(left.descriptor);
         }
     }
 }
 
 void parallel_scan::scan(int descriptor, std::string name, const file_status& status, bool owned) {
+    queue({.descriptor = descriptor, .status = status, .name = std::move(name), .owned = owned, .place = nullptr});
+}
+
+void parallel_scan::scan_later(std::shared_ptr<const walked_folder> folder, std::string name,
+                               std::size_t name_length, bool first_line_decides) {
+    queue({.descriptor = -1,
+           .status = {.is_regular = true},
+           .name = std::move(name),
+           .owned = true,
+           .place = nullptr,
+           .folder = std::move(folder),
+           .name_length = name_length,
+           .first_line_decides = first_line_decides});
+}
+
+void parallel_scan::queue(job&& given) {
     std::unique_lock<std::mutex> lock(lock_);
     wait_for_room(lock, jobs_per_worker);
     if (stopped_) {
-        if (owned) {
-            close_descriptor(descriptor);
+        if (given.owned && given.descriptor >= 0) {
+            close_descriptor(given.descriptor);
         }
         throw write_error{write_failure_};
     }
-    slots_.push_back({.is_input = true, .is_regular = status.is_regular});
-    jobs_.push_back({.descriptor = descriptor,
-                     .status = status,
-                     .name = std::move(name),
-                     .owned = owned,
-                     .place = &slots_.back()});
+    const bool regular = given.status.is_regular;
+    slots_.push_back({.is_input = true, .is_regular = regular, .opened = !given.folder});
+    given.place = &slots_.back();
+    jobs_.push_back(std::move(given));
     if (workers_.size() + 1 < most_workers_ && idle_ < jobs_.size()) {
         worker& started = *workers_.emplace_back(std::make_unique<worker>(*this));
         started.thread = std::thread([this, &started] { work(started); });
@@ -115,7 +130,7 @@ void parallel_scan::scan(int descriptor, std::string name, const file_status& st
     // for an input that only a worker may take. And it is woken once the
     // lock is free, or on a processor shared with this thread it would run
     // at once only to wait for the lock.
-    const bool wake = jobs_.size() == jobs_per_worker * most_workers_ || !status.is_regular;
+    const bool wake = jobs_.size() == jobs_per_worker * most_workers_ || !regular;
     lock.unlock();
     if (wake) {
         work_ready_.notify_one();
@@ -175,7 +190,7 @@ bool parallel_scan::finish(input_format& format) {
     for (const std::unique_ptr<worker>& each : workers_) {
         format.add_totals_of(*each->format);
     }
-    return read_failed_;
+    return failed_;
 }
 
 void parallel_scan::work(worker& self) {
@@ -196,7 +211,43 @@ void parallel_scan::work(worker& self) {
     }
 }
 
+// Opens the source of `taken`, handed over unopened; returns false when
+// there is nothing to scan, its place then done: with no output, or with
+// what failed.
+bool parallel_scan::open_job(job& taken) {
+    const opened_source source =
+        taken.folder->open_source(taken.name.c_str() + taken.name.size() - taken.name_length, taken.first_line_decides);
+    taken.folder.reset();  // the last of a folder's sources lets its descriptor go
+    const bool is_output = source.descriptor >= 0 && is_output_file(source.status, output_status_);
+    if (source.descriptor >= 0 && !is_output) {
+        taken.descriptor = source.descriptor;
+        taken.status = source.status;
+        return true;
+    }
+    if (is_output) {
+        close_descriptor(source.descriptor);
+    }
+    const std::lock_guard<std::mutex> lock(lock_);
+    slot& place = *taken.place;
+    place.is_input = false;  // no output, so no line between it and others
+    place.opened = true;
+    place.done = true;
+    const std::string start = "ccomments: " + quoted_if_needed(taken.name) + ": ";
+    if (is_output) {
+        failed_ = true;
+        place.messages.push_back({start + std::string(also_the_output) + "\n", 0});
+    } else if (source.error != 0) {
+        failed_ = true;
+        place.messages.push_back({start, source.error});
+    }
+    advance();
+    return false;
+}
+
 void parallel_scan::run_job(worker& self, job& taken) {
+    if (taken.folder && !open_job(taken)) {
+        return;
+    }
     slot& place = *taken.place;
     self.sink.place = &place;
     descriptor_source descriptor(taken.descriptor, taken.status);
@@ -221,9 +272,10 @@ void parallel_scan::run_job(worker& self, job& taken) {
         }
         return;
     }
+    place.opened = true;
     place.done = true;
     if (read_error != 0) {
-        read_failed_ = true;
+        failed_ = true;
         place.messages.push_back({"ccomments: " + quoted_if_needed(taken.name) + ": ", read_error});
     }
     advance();
@@ -231,6 +283,12 @@ void parallel_scan::run_job(worker& self, job& taken) {
 
 int parallel_scan::write_from(slot& place, std::span<const char> bytes) {
     std::unique_lock<std::mutex> lock(lock_);
+    if (!place.opened) {
+        place.opened = true;
+        if (&slots_.front() == &place) {
+            advance();
+        }
+    }
     for (;;) {
         if (stopped_) {
             return write_failure_;
@@ -320,6 +378,11 @@ void parallel_scan::advance() {
         while (!slots_.empty()) {
             slot& head = slots_.front();
             if (!head.started) {
+                // A source not opened yet may turn out to be none, which
+                // has no line between it and the others.
+                if (!head.opened) {
+                    break;
+                }
                 if (head.is_input && keeps_apart_) {
                     between_.start();
                 }

@@ -3,9 +3,10 @@
 // in the order the inputs were handed over, byte for byte as one thread
 // scanning them one after another writes them (POSIX systems).
 //
-// The caller opens each input in order and hands it over; a worker thread
-// scans it with a format of its own into a slot, the input's place in the
-// order. The caller is one of the workers: where it would wait for room in
+// The caller opens each input in order and hands it over, or, for a source
+// of the -r walk, hands over its folder and name for the worker to open
+// (see walked_folder.hpp); a worker thread scans it with a format of its own
+// into a slot, the input's place in the order. The caller is one of the workers: where it would wait for room in
 // the queue, it scans the regular file at its front itself, so -jN runs N-1
 // threads beside it. A sleeping worker is woken when the queue is full, not
 // for each input: a thread woken for each small file costs more in context
@@ -23,8 +24,9 @@
 // `slots_per_worker` inputs per worker, of which at most `jobs_per_worker`
 // are open and not yet taken by a worker.
 //
-// A message about an input (a read that failed), or of the caller (a file
-// that could not be opened), is written to standard error in its place in
+// A message about an input (a read, or a worker's open, that failed; a
+// source that is the run's output), or of the caller (a file that could not
+// be opened), is written to standard error in its place in
 // the same order. A failed write stops the run: nothing more is read or
 // written, and the caller's next call, or finish(), throws the write_error.
 
@@ -44,6 +46,7 @@
 #include "formats.hpp"
 #include "os_io.hpp"
 #include "text_stream.hpp"
+#include "walked_folder.hpp"
 
 namespace ccomments {
 
@@ -55,13 +58,18 @@ public:
     // seldom find none, few enough to bound the open descriptors.
     static constexpr std::size_t jobs_per_worker = 8;
 
+    // The most descriptors the sources handed over to `workers` hold at once.
+    static constexpr std::size_t descriptors_held(unsigned workers) { return (jobs_per_worker + 1) * workers; }
+
     // Scans on the caller's thread and up to `workers` - 1 others, started as
     // inputs come, each with
     // a format made from `chosen` over a buffer of its own; writes into
     // `output`, between the formats' outputs what `format` (the run's own,
-    // which scans nothing here) keeps apart. Inputs are read in `input_mode`.
+    // which scans nothing here) keeps apart. Inputs are read in `input_mode`;
+    // a source opened by a worker that is the file `output_status` describes
+    // is refused, as the caller refuses those it opens.
     parallel_scan(const settings& chosen, text_output& output, const input_format& format, unsigned workers,
-                  text_mode input_mode);
+                  text_mode input_mode, const file_status& output_status);
     parallel_scan(const parallel_scan&) = delete;
     parallel_scan& operator=(const parallel_scan&) = delete;
     // Stops the workers once their inputs are read, and waits for them.
@@ -73,6 +81,13 @@ public:
     // gave is written out before each read once its place is at the head.
     void scan(int descriptor, std::string name, const file_status& status, bool owned);
 
+    // Scans, in the next place, the source named by the last `name_length`
+    // bytes of `name` in `folder`, once a worker has opened it: if it is
+    // still a source (see walked_folder::open_source); what failed is said
+    // in its place.
+    void scan_later(std::shared_ptr<const walked_folder> folder, std::string name, std::size_t name_length,
+                    bool first_line_decides);
+
     // `text` on standard error in the next place, followed by the words for
     // `error` and a line end when `error` is not 0.
     void report(std::string text, int error = 0);
@@ -83,7 +98,7 @@ public:
     void end_waiting();
 
     // Waits until every input is scanned and written; adds the workers'
-    // totals to `format`. Returns true when a read failed.
+    // totals to `format`. Returns true when an input failed.
     bool finish(input_format& format);
 
 private:
@@ -106,6 +121,7 @@ private:
     struct slot {
         bool is_input = false;
         bool is_regular = true;
+        bool opened = true;    // false until a worker has opened its source
         bool done = false;     // scanned, or a message
         bool started = false;  // at the head: its held bytes are out
         std::vector<std::unique_ptr<held_block>> held{};  // its output, until it is at the head
@@ -118,13 +134,19 @@ private:
         std::string name;
         bool owned;
         slot* place;
+        // For a source not yet open: where, and what to open.
+        std::shared_ptr<const walked_folder> folder{};
+        std::size_t name_length = 0;
+        bool first_line_decides = false;
     };
 
     class slot_sink;
     class tied_source;
     struct worker;
 
+    void queue(job&& given);
     void work(worker& self);
+    bool open_job(job& taken);
     void run_job(worker& self, job& taken);
     int write_from(slot& place, std::span<const char> bytes);
     bool hold(slot& place, std::span<const char> bytes);
@@ -143,6 +165,7 @@ private:
     bool keeps_apart_;
     unsigned most_workers_;
     text_mode input_mode_;
+    file_status output_status_;
 
     std::mutex lock_;
     std::condition_variable work_ready_;  // a job is queued, or the run ends
@@ -158,7 +181,7 @@ private:
     bool ending_ = false;
     bool stopped_ = false;
     int write_failure_ = 0;
-    bool read_failed_ = false;
+    bool failed_ = false;  // an input could not be opened, read, or was the output
 };
 
 }  // namespace ccomments

@@ -115,8 +115,7 @@ public:
           between_(output),
           output_status_(status_of(standard_output)),
           selection_(chosen.name_patterns, chosen.folder_patterns),
-          honour_ignores_(!chosen.no_ignore),
-          workers_(workers) {
+          honour_ignores_(!chosen.no_ignore) {
         if (workers > 1) {
             parallel_.emplace(chosen, output, *format_, workers, input_mode_, output_status_);
         }
@@ -312,7 +311,7 @@ private:
         // The workers open the sources: the walk alone is then the work of
         // this thread, which, once it has filled their queue, scans too.
         if (parallel_) {
-            tree.open_sources_later(parallel_scan::descriptors_held(workers_));
+            tree.open_sources_later(parallel_->descriptors_held());
         }
 #endif
         while (const std::optional<folder_walk::found> found = tree.next()) {
@@ -344,7 +343,6 @@ private:
     file_status output_status_;
     file_selection selection_;
     bool honour_ignores_;
-    unsigned workers_;
     git_ignored git_;
     std::optional<parallel_scan> parallel_;  // with workers: the scans are theirs
     bool failed_ = false;

@@ -16,6 +16,7 @@
 #include <winerror.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 #include <sys/stat.h>
@@ -236,6 +237,18 @@ void report_error(const char* what, int error) {
     message += std::strerror(error);
     message += '\n';
     write_to_standard_error(message);
+}
+
+std::optional<std::uint64_t> open_files_allowed() {
+#ifdef _WIN32
+    return std::nullopt;
+#else
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+#endif
 }
 
 }  // namespace ccomments

@@ -82,6 +82,10 @@ int open_for_reading(const char* name);
 
 void close_descriptor(int descriptor);
 
+// How many files the process may have open at once (its soft limit); none
+// where the platform says none (Windows).
+std::optional<std::uint64_t> open_files_allowed();
+
 // Writes "ccomments: <what>: <reason>" and a newline to standard error.
 void report_error(const char* what, int error);
 

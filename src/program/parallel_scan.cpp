@@ -18,9 +18,17 @@ namespace ccomments {
 class parallel_scan::slot_sink final : public byte_sink {
 public:
     explicit slot_sink(parallel_scan& pool) : pool_(pool) {}
-    int write_all(std::span<const char> bytes) override { return pool_.write_from(*place, bytes); }
+    int write_all(std::span<const char> bytes) override {
+        if (held != nullptr) {
+            return pool_.write_from(*place, bytes, *held);
+        }
+        std::unique_lock<spinning_mutex> lock(pool_.lock_);
+        return pool_.write_from(*place, bytes, lock);
+    }
 
     slot* place = nullptr;
+    // The pool's lock, while the worker holds it (for its last write).
+    std::unique_lock<spinning_mutex>* held = nullptr;
 
 private:
     parallel_scan& pool_;
@@ -66,13 +74,18 @@ parallel_scan::parallel_scan(const settings& chosen, text_output& output, const 
       between_(output),
       keeps_apart_(format.keeps_inputs_apart()),
       most_workers_(workers),
+      most_queued_(jobs_per_worker * workers),
       input_mode_(input_mode),
       output_status_(output_status),
-      caller_(std::make_unique<worker>(*this)) {}
+      caller_(std::make_unique<worker>(*this)) {
+    if (const std::optional<std::uint64_t> allowed = open_files_allowed()) {
+        most_queued_ = std::max<std::size_t>(1, std::min<std::uint64_t>(most_queued_, *allowed / 4));
+    }
+}
 
 parallel_scan::~parallel_scan() {
     {
-        const std::lock_guard<std::mutex> lock(lock_);
+        const std::lock_guard<spinning_mutex> lock(lock_);
         ending_ = true;
         if (!stopped_) {
             stop(ECANCELED);  // left early: nothing more is written
@@ -107,8 +120,8 @@ void parallel_scan::scan_later(std::shared_ptr<const walked_folder> folder, std:
 }
 
 void parallel_scan::queue(job&& given) {
-    std::unique_lock<std::mutex> lock(lock_);
-    wait_for_room(lock, jobs_per_worker);
+    std::unique_lock<spinning_mutex> lock(lock_);
+    wait_for_room(lock, true);
     if (stopped_) {
         if (given.owned && given.descriptor >= 0) {
             close_descriptor(given.descriptor);
@@ -130,7 +143,7 @@ void parallel_scan::queue(job&& given) {
     // for an input that only a worker may take. And it is woken once the
     // lock is free, or on a processor shared with this thread it would run
     // at once only to wait for the lock.
-    const bool wake = jobs_.size() == jobs_per_worker * most_workers_ || !regular;
+    const bool wake = jobs_.size() == most_queued_ || !regular;
     lock.unlock();
     if (wake) {
         work_ready_.notify_one();
@@ -138,8 +151,8 @@ void parallel_scan::queue(job&& given) {
 }
 
 void parallel_scan::report(std::string text, int error) {
-    std::unique_lock<std::mutex> lock(lock_);
-    wait_for_room(lock, 0);
+    std::unique_lock<spinning_mutex> lock(lock_);
+    wait_for_room(lock, false);
     throw_if_stopped();
     if (slots_.empty()) {
         write_to_standard_error(error != 0 ? text + std::strerror(error) + "\n" : text);
@@ -149,7 +162,7 @@ void parallel_scan::report(std::string text, int error) {
 }
 
 void parallel_scan::begin_waiting() {
-    std::unique_lock<std::mutex> lock(lock_);
+    std::unique_lock<spinning_mutex> lock(lock_);
     // The inputs queued so far are scanned before the wait, not after it:
     // here, or by the workers, woken for those that may block.
     while (run_front_here(lock)) {
@@ -166,13 +179,13 @@ void parallel_scan::begin_waiting() {
 }
 
 void parallel_scan::end_waiting() {
-    const std::lock_guard<std::mutex> lock(lock_);
+    const std::lock_guard<spinning_mutex> lock(lock_);
     waiting_ = false;
 }
 
 bool parallel_scan::finish(input_format& format) {
     {
-        std::unique_lock<std::mutex> lock(lock_);
+        std::unique_lock<spinning_mutex> lock(lock_);
         work_ready_.notify_all();
         while (!stopped_ && !slots_.empty()) {
             if (!run_front_here(lock)) {
@@ -194,7 +207,7 @@ bool parallel_scan::finish(input_format& format) {
 }
 
 void parallel_scan::work(worker& self) {
-    std::unique_lock<std::mutex> lock(lock_);
+    std::unique_lock<spinning_mutex> lock(lock_);
     for (;;) {
         ++idle_;
         work_ready_.wait(lock, [this] { return ending_ || stopped_ || !jobs_.empty(); });
@@ -205,16 +218,14 @@ void parallel_scan::work(worker& self) {
         job taken = std::move(jobs_.front());
         jobs_.pop_front();
         changed_.notify_all();
-        lock.unlock();
-        run_job(self, taken);
-        lock.lock();
+        run_job(self, taken, lock);
     }
 }
 
-// Opens the source of `taken`, handed over unopened; returns false when
-// there is nothing to scan, its place then done: with no output, or with
-// what failed.
-bool parallel_scan::open_job(job& taken) {
+// Opens the source of `taken`, handed over unopened, with `lock` released;
+// returns false, with `lock` held, when there is nothing to scan, its place
+// then done: with no output, or with what failed.
+bool parallel_scan::open_job(job& taken, std::unique_lock<spinning_mutex>& lock) {
     const opened_source source =
         taken.folder->open_source(taken.name.c_str() + taken.name.size() - taken.name_length, taken.first_line_decides);
     taken.folder.reset();  // the last of a folder's sources lets its descriptor go
@@ -227,7 +238,7 @@ bool parallel_scan::open_job(job& taken) {
     if (is_output) {
         close_descriptor(source.descriptor);
     }
-    const std::lock_guard<std::mutex> lock(lock_);
+    lock.lock();
     slot& place = *taken.place;
     place.is_input = false;  // no output, so no line between it and others
     place.opened = true;
@@ -244,8 +255,12 @@ bool parallel_scan::open_job(job& taken) {
     return false;
 }
 
-void parallel_scan::run_job(worker& self, job& taken) {
-    if (taken.folder && !open_job(taken)) {
+// Scans `taken` with `lock` released, and holds it again to write the last
+// of its output and say it is done: one taking of the lock an input, which
+// on small files is what two threads meet on.
+void parallel_scan::run_job(worker& self, job& taken, std::unique_lock<spinning_mutex>& lock) {
+    lock.unlock();
+    if (taken.folder && !open_job(taken, lock)) {
         return;
     }
     slot& place = *taken.place;
@@ -253,19 +268,26 @@ void parallel_scan::run_job(worker& self, job& taken) {
     descriptor_source descriptor(taken.descriptor, taken.status);
     tied_source tied(descriptor, *this, self.output, place);
     text_input input(place.is_regular ? static_cast<byte_source&>(descriptor) : tied, input_mode_);
-    int read_error = 0;
     int write_failure = 0;
     try {
         self.format->scan(input, taken.name);
-        self.output.flush();
-        read_error = input.error();
     } catch (const write_error& failure) {
         write_failure = failure.error;
     }
+    const int read_error = input.error();
     if (taken.owned) {
         close_descriptor(taken.descriptor);
     }
-    const std::lock_guard<std::mutex> lock(lock_);
+    lock.lock();
+    if (write_failure == 0) {
+        self.sink.held = &lock;
+        try {
+            self.output.flush();
+        } catch (const write_error& failure) {
+            write_failure = failure.error;
+        }
+        self.sink.held = nullptr;
+    }
     if (write_failure != 0) {
         if (!stopped_) {
             stop(write_failure);  // the format's own (a temporary file read back)
@@ -281,8 +303,7 @@ void parallel_scan::run_job(worker& self, job& taken) {
     advance();
 }
 
-int parallel_scan::write_from(slot& place, std::span<const char> bytes) {
-    std::unique_lock<std::mutex> lock(lock_);
+int parallel_scan::write_from(slot& place, std::span<const char> bytes, std::unique_lock<spinning_mutex>& lock) {
     if (!place.opened) {
         place.opened = true;
         if (&slots_.front() == &place) {
@@ -353,7 +374,7 @@ void parallel_scan::write_held(slot& head) {
 }
 
 void parallel_scan::flush_at_head(const slot& place) {
-    const std::lock_guard<std::mutex> lock(lock_);
+    const std::lock_guard<spinning_mutex> lock(lock_);
     throw_if_stopped();
     if (!place.started) {
         return;
@@ -377,17 +398,8 @@ void parallel_scan::advance() {
     try {
         while (!slots_.empty()) {
             slot& head = slots_.front();
-            if (!head.started) {
-                // A source not opened yet may turn out to be none, which
-                // has no line between it and the others.
-                if (!head.opened) {
-                    break;
-                }
-                if (head.is_input && keeps_apart_) {
-                    between_.start();
-                }
-                head.started = true;
-                write_held(head);
+            if (!head.started && !start(head)) {
+                break;
             }
             if (!head.done) {
                 // Its worker may wait on its input: what it gave is out.
@@ -396,12 +408,7 @@ void parallel_scan::advance() {
                 }
                 break;
             }
-            if (head.is_input && keeps_apart_) {
-                between_.end();
-            }
-            for (const message& each : head.messages) {
-                write_to_standard_error(each.error != 0 ? each.text + std::strerror(each.error) + "\n" : each.text);
-            }
+            end(head);
             slots_.pop_front();
         }
         if (waiting_) {
@@ -413,16 +420,40 @@ void parallel_scan::advance() {
     changed_.notify_all();
 }
 
+// Starts `head`, come to the head of the order: what it holds is written.
+// Not a source a worker has not opened yet, which may turn out to be none,
+// with no line between it and the others; returns whether it started.
+bool parallel_scan::start(slot& head) {
+    if (!head.opened) {
+        return false;
+    }
+    if (head.is_input && keeps_apart_) {
+        between_.start();
+    }
+    head.started = true;
+    write_held(head);
+    return true;
+}
+
+// After the output of `head`, done: the line between inputs, its messages.
+void parallel_scan::end(const slot& head) {
+    if (head.is_input && keeps_apart_) {
+        between_.end();
+    }
+    for (const message& each : head.messages) {
+        write_to_standard_error(each.error != 0 ? each.text + std::strerror(each.error) + "\n" : each.text);
+    }
+}
+
 // Waits, with the lock held, until the order has room for another place
-// and, when `jobs` is not 0, fewer than `jobs` per worker wait for one. While
+// and, `for_a_job`, the queue for another job. While
 // it waits this thread scans the inputs at the front itself: it would only
 // sleep, and the walk that feeds the queue is, on small files, as much work
 // as the scans. An input that may block is left to the workers, which
 // are woken for it.
-void parallel_scan::wait_for_room(std::unique_lock<std::mutex>& lock, std::size_t jobs) {
+void parallel_scan::wait_for_room(std::unique_lock<spinning_mutex>& lock, bool for_a_job) {
     const auto has_room = [&] {
-        return slots_.size() < slots_per_worker * most_workers_ &&
-               (jobs == 0 || jobs_.size() < jobs * most_workers_);
+        return slots_.size() < slots_per_worker * most_workers_ && (!for_a_job || jobs_.size() < most_queued_);
     };
     while (!stopped_ && !has_room()) {
         if (!run_front_here(lock)) {
@@ -434,15 +465,13 @@ void parallel_scan::wait_for_room(std::unique_lock<std::mutex>& lock, std::size_
 
 // Scans the first input waiting for a worker in this thread, if it is a
 // regular file, which never makes a scan wait; returns whether it did.
-bool parallel_scan::run_front_here(std::unique_lock<std::mutex>& lock) {
+bool parallel_scan::run_front_here(std::unique_lock<spinning_mutex>& lock) {
     if (jobs_.empty() || !jobs_.front().place->is_regular) {
         return false;
     }
     job taken = std::move(jobs_.front());
     jobs_.pop_front();
-    lock.unlock();
-    run_job(*caller_, taken);
-    lock.lock();
+    run_job(*caller_, taken, lock);
     return true;
 }
 

@@ -10,7 +10,9 @@
 // the queue, it scans the regular file at its front itself, so -jN runs N-1
 // threads beside it. A sleeping worker is woken when the queue is full, not
 // for each input: a thread woken for each small file costs more in context
-// switches than its scan.
+// switches than its scan. A worker takes the lock once an input (the last
+// of its output, its end and the next input at once) and tries it a while
+// before sleeping on it, for the same reason.
 //
 // The slot at the head of the order writes into the run's output as its
 // worker produces; the others hold their bytes until they reach the head, in
@@ -22,7 +24,8 @@
 // output buffer, --json's held comment) and its share of the held bytes;
 // per input waiting in the order, its name and messages, for at most
 // `slots_per_worker` inputs per worker, of which at most `jobs_per_worker`
-// are open and not yet taken by a worker.
+// are open and not yet taken by a worker (fewer under a low limit of open
+// files: a quarter of it, so that the walk keeps enough for its folders).
 //
 // A message about an input (a read, or a worker's open, that failed; a
 // source that is the run's output), or of the caller (a file that could not
@@ -58,8 +61,8 @@ public:
     // seldom find none, few enough to bound the open descriptors.
     static constexpr std::size_t jobs_per_worker = 8;
 
-    // The most descriptors the sources handed over to `workers` hold at once.
-    static constexpr std::size_t descriptors_held(unsigned workers) { return (jobs_per_worker + 1) * workers; }
+    // The most descriptors the sources handed over hold at once.
+    [[nodiscard]] std::size_t descriptors_held() const { return most_queued_ + most_workers_; }
 
     // Scans on the caller's thread and up to `workers` - 1 others, started as
     // inputs come, each with
@@ -140,36 +143,69 @@ private:
         bool first_line_decides = false;
     };
 
+    // A mutex tried for a while before its thread sleeps on it: it is held
+    // for a few microseconds at a time (a copy of a worker's output), and a
+    // thread put to sleep and woken for each wait (on a virtual machine, a
+    // processor halted and woken) cost more than the wait, with the caches
+    // it found cold after (-r /usr/include on two processors: 1,700 context
+    // switches a run, 100 once tried first).
+    class spinning_mutex {
+    public:
+        void lock() {
+            for (unsigned tried = 0; tried < spins; ++tried) {
+                if (mutex_.try_lock()) {
+                    return;
+                }
+                pause();
+            }
+            mutex_.lock();
+        }
+        bool try_lock() { return mutex_.try_lock(); }
+        void unlock() { mutex_.unlock(); }
+
+    private:
+        static constexpr unsigned spins = 1000;  // as good as 4,000, and spends less
+        static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        std::mutex mutex_;
+    };
+
     class slot_sink;
     class tied_source;
     struct worker;
 
     void queue(job&& given);
     void work(worker& self);
-    bool open_job(job& taken);
-    void run_job(worker& self, job& taken);
-    int write_from(slot& place, std::span<const char> bytes);
+    bool open_job(job& taken, std::unique_lock<spinning_mutex>& lock);
+    void run_job(worker& self, job& taken, std::unique_lock<spinning_mutex>& lock);
+    int write_from(slot& place, std::span<const char> bytes, std::unique_lock<spinning_mutex>& lock);
     bool hold(slot& place, std::span<const char> bytes);
     std::unique_ptr<held_block> spare_block();
     void write_held(slot& head);
     void flush_at_head(const slot& place);
     void advance();
+    bool start(slot& head);
+    void end(const slot& head);
     void stop(int error);
     void throw_if_stopped() const;
-    void wait_for_room(std::unique_lock<std::mutex>& lock, std::size_t jobs);
-    bool run_front_here(std::unique_lock<std::mutex>& lock);
+    void wait_for_room(std::unique_lock<spinning_mutex>& lock, bool for_a_job);
+    bool run_front_here(std::unique_lock<spinning_mutex>& lock);
 
     const settings& chosen_;
     text_output& output_;
     line_between_inputs between_;
     bool keeps_apart_;
     unsigned most_workers_;
+    std::size_t most_queued_;  // jobs handed over and not yet taken
     text_mode input_mode_;
     file_status output_status_;
 
-    std::mutex lock_;
-    std::condition_variable work_ready_;  // a job is queued, or the run ends
-    std::condition_variable changed_;     // the head moved, bytes left, a job was taken, or the run stopped
+    spinning_mutex lock_;
+    std::condition_variable_any work_ready_;  // a job is queued, or the run ends
+    std::condition_variable_any changed_;     // the head moved, bytes left, a job was taken, or the run stopped
     std::deque<slot> slots_;  // the places not yet written, the head first
     std::deque<job> jobs_;    // handed over, not yet taken
     std::unique_ptr<worker> caller_;  // the caller's, when it scans while it waits

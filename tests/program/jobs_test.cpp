@@ -130,6 +130,45 @@ TEST(Jobs, SameWriteErrorsAsOneThread) {
     }
 }
 
+// The workers open what the walk finds and decide what it is: a file with no
+// extension whose first line does not declare C (last of all, after a line
+// its file leaves open, so a line end written for it would show), one that
+// does, the output file in the middle of the tree. Under the usual limit of
+// open files and under one too low for the workers to open them, which has
+// the walk open them itself: what one thread writes, says and returns.
+TEST(Jobs, WalkedSourcesOpenedByWorkersKeepTheirPlace) {
+    if (!posix_program()) {
+        GTEST_SKIP() << "the POSIX program's walk";
+    }
+    const scratch_folder files;
+    files.write("t/a.c", "// a open");
+    files.write("t/b", "no C here\n");
+    files.write("t/c", "// -*- C++ -*-\nint c; /* c */");
+    for (int file = 0; file < 60; ++file) {
+        const std::string n = std::to_string(file);
+        files.write("t/f" + std::string(2 - n.size(), '0') + n + ".c", file % 2 == 0 ? "// f" + n : "int f; /* f */\n");
+        files.write("t/g" + std::string(2 - n.size(), '0') + n, file % 3 == 0 ? "// -*- C -*- " + n : "text " + n);
+    }
+    files.write("t/y.c", "// y open");
+    files.write("t/z", "no C either");
+    for (const char* options : {"", "-Hn", "--json", "--count", "-L"}) {
+        for (const char* limit : {"", "ulimit -n 64 && "}) {
+            const std::string command = std::string(" ") + options + " -r t > t/m_out.c; s=$?; cat t/m_out.c; exit $s";
+            const process_result one = files.run(limit + "\"$1\" -j1"s + command);
+            EXPECT_EQ(one.err, "ccomments: t/m_out.c: input file is also the output\n") << options << limit;
+            EXPECT_EQ(one.status, 1) << options << limit;
+            for (const char* jobs : {"-j2", "-j7"}) {
+                const process_result many = files.run(limit + "\"$1\" "s + jobs + command);
+                EXPECT_TRUE(many.out == one.out) << jobs << options << limit << ": the output differs:\n"
+                                                 << many.out << "\nagainst\n"
+                                                 << one.out;
+                EXPECT_EQ(many.err, one.err) << jobs << options << limit;
+                EXPECT_EQ(many.status, one.status) << jobs << options << limit;
+            }
+        }
+    }
+}
+
 // While the first input, a FIFO, has given nothing, the next ones are
 // opened and scanned: the writer of the last can open it only once the
 // program has gone past the first. One thread would wait for ever.

@@ -68,7 +68,8 @@ constexpr std::string_view help_text =
     "                          .git/info/exclude and core.excludesFile ignore,\n"
     "                          as git decides (git is run once per repository)\n"
     "  -j, --jobs=N          read and scan N files at once (default, and 0: one\n"
-    "                          per processor); the output is that of -j1\n"
+    "                          per processor, at most 4); the output is that\n"
+    "                          of -j1\n"
     "      --files0-from=F   read the names of the files from F, each ended by a\n"
     "                          NUL byte; if F is -, read them from standard input\n"
 #ifndef _WIN32

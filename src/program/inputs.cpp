@@ -349,14 +349,19 @@ private:
 };
 
 // How many threads scan: one (this one) for a single named input, as there
-// is nothing to do meanwhile; otherwise as many as -j says, or by default
-// and with -j0 as there are processors, up to most_jobs.
+// is nothing to do meanwhile; otherwise as many as -j says, up to
+// most_jobs, or by default and with -j0 as there are processors, up to
+// most_default_jobs: the one thread that walks and the one lock of the
+// order set the pace beyond it (on 15 processors, over /usr/include and
+// over ten 4 MB files alike, 4 threads took 0.66 and 0.72 times the time of
+// 15).
 unsigned workers_for(const settings& chosen) {
     if (!chosen.recursive && chosen.files0_from == nullptr && chosen.operands.size() <= 1) {
         return 1;
     }
     constexpr unsigned most_jobs = 256;
-    return jobs_chosen(chosen.jobs, most_jobs);
+    constexpr unsigned most_default_jobs = 4;
+    return jobs_chosen(chosen.jobs, chosen.jobs == 0 ? most_default_jobs : most_jobs);
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ public:
             may_spill_ = true;
         }
         length_ += piece.text.size();
-        if (opening_.size() < opening_size) {
-            opening_.append(piece.text.substr(0, opening_size - opening_.size()));
+        if (opening_.size() < documentation_opening_size) {
+            opening_.append(piece.text.substr(0, documentation_opening_size - opening_.size()));
         }
         if (may_spill_ && text_.size() + piece.text.size() > held_at_most) {
             may_spill_ = false;
@@ -365,8 +365,7 @@ private:
     text_output& output_;
     column_tracker* columns_;  // null when columns are counted in bytes
     std::uint64_t column_ = 0;  // the comment's, in the unit asked for
-    static constexpr std::size_t opening_size = 4;  // the bytes that tell a documentation comment
-    std::string opening_;                           // the comment's first bytes
+    std::string opening_;  // the comment's first bytes
     std::string file_field_;  // the object's opening and its file
     std::string text_;        // the comment's bytes, unless spilled
     std::uint64_t length_ = 0;

@@ -133,7 +133,7 @@ TEST(DescriptorSink, FinishesWritesCutShortBySignals) {
     pipe_ends pipe;
     ASSERT_GE(fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 0);
     interrupting_handler handler;
-    std::string data(1024 * 1024, '\0');
+    std::string data(std::size_t{1024} * 1024, '\0');
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<char>(i * 7 % 251);
     }

@@ -105,13 +105,14 @@ public:
     // concern bytes written before.
     int close_checked();
 
-private:
+    // Closes the descriptor, if one is open, before its owner goes.
     void close_quietly() {
         if (descriptor_ >= 0) {
             close_descriptor(std::exchange(descriptor_, -1));
         }
     }
 
+private:
     int descriptor_ = -1;
 };
 

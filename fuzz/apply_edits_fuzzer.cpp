@@ -168,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     const std::vector<comment> found = find_comments(result.text, standard);
     std::vector<std::string> found_texts;
+    found_texts.reserve(found.size());
     for (const comment& each : found) {
         found_texts.emplace_back(each.text);
     }

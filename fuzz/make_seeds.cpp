@@ -3,9 +3,9 @@
 // fuzzing starts from every rule and every chunking in fuzz_input.hpp, and
 // each input of the standards' table.
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "comment_cases.hpp"
@@ -23,7 +23,7 @@ struct reading {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: fuzz_seeds DIRECTORY\n", stderr);
+        std::cerr << "usage: fuzz_seeds DIRECTORY\n";
         return 2;
     }
     const std::filesystem::path directory = argv[1];

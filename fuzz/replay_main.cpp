@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <vector>
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 void run_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::fprintf(stderr, "%s\n", path.c_str());  // names the input that failed, should one fail
+    std::cerr << path.string() << '\n';  // names the input that failed, should one fail
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const fs::path path = argv[i];
         if (!fs::exists(path)) {
-            std::fprintf(stderr, "no such input: %s\n", argv[i]);
+            std::cerr << "no such input: " << argv[i] << '\n';
             return 1;
         }
         const std::vector<fs::path> files = fs::is_directory(path) ? inputs_in(path) : std::vector<fs::path>{path};
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     }
     // An empty corpus would pass without testing anything.
     if (runs == 0) {
-        std::fprintf(stderr, "no inputs to run\n");
+        std::cerr << "no inputs to run\n";
         return 1;
     }
-    std::printf("%zu inputs run\n", runs);
+    std::cout << runs << " inputs run\n";
     return 0;
 }

@@ -111,8 +111,15 @@ constexpr std::string_view help_text =
     "  ccomments --apply=edited.jsonl\n"
 #endif
     "\n"
-    "Exit status: 0 when all input was read and all output written, 1 when a\n"
-    "file could not be read or the output written, 2 on a usage error.\n"
+    "Exit status: 0 when all input was read and all output written, whatever the\n"
+    "input. 1 when a file could not be read or the output written, a --files0-from\n"
+    "list held an empty name, or under -r in a git work tree git was not found or\n"
+    "could not read an ignore file"
+#ifndef _WIN32
+    ", or --apply met a bad line of EDITS or a\n"
+    "file it refused or could not write"
+#endif
+    ". 2 on a usage error.\n"
     "\n"
 #ifdef _WIN32
     "Full documentation: the manual and README beside ccomments.exe.\n";

@@ -247,8 +247,8 @@ public:
             may_spill_ = true;
         }
         length_ += piece.text.size();
-        if (opening_.size() < opening_size) {
-            opening_.append(piece.text.substr(0, opening_size - opening_.size()));
+        if (opening_.size() < documentation_opening_size) {
+            opening_.append(piece.text.substr(0, documentation_opening_size - opening_.size()));
         }
         if (may_spill_ && text_.size() + piece.text.size() > held_at_most) {
             may_spill_ = false;
@@ -365,8 +365,7 @@ private:
     text_output& output_;
     column_tracker* columns_;  // null when columns are counted in bytes
     std::uint64_t column_ = 0;  // the comment's, in the unit asked for
-    static constexpr std::size_t opening_size = 4;  // the bytes that tell a documentation comment
-    std::string opening_;                           // the comment's first bytes
+    std::string opening_;  // the comment's first bytes
     std::string file_field_;  // the object's opening and its file
     std::string text_;        // the comment's bytes, unless spilled
     std::uint64_t length_ = 0;
@@ -408,12 +407,12 @@ private:
 // settled yet (a "/" that the next block could make a comment; with a
 // standard, as much as a splice after a long run of spaces or a header name
 // needs) wait in an input_window until it has.
-class strip_writer final : public comment_handler {
+class strip_writer final : public comment_handler, public block_follower {
 public:
     explicit strip_writer(text_output& output) : output_(output), blanker_(output) {}
 
     // The next block, whose first byte is at `offset`.
-    void take_block(std::string_view block, std::uint64_t offset) { window_.take_block(block, offset); }
+    void take_block(std::string_view block, std::uint64_t offset) override { window_.take_block(block, offset); }
 
     void on_piece(const comment_piece& piece) override {
         if (piece.first) {
@@ -427,13 +426,13 @@ public:
 
     // After a block: writes the input up to `settled`, where the scanner's
     // decisions have come, and holds the bytes from there to the block's end.
-    void settle(std::uint64_t settled) {
+    void settle(std::uint64_t settled) override {
         copy_through(settled);
         window_.keep_from(written_);
     }
 
     // After the input's end, and its last comment: writes the rest.
-    void end() {
+    void start_over() override {
         copy_through(window_.end());
         window_.clear();
         written_ = 0;
@@ -463,26 +462,7 @@ public:
 
     // The comments a selection leaves out are copied as the code is.
     void scan(text_input& input, std::string_view /*name*/) override {
-        for (;;) {
-            const std::size_t count = input.read({block_.get(), read_block_size});
-            if (count == 0) {
-                scanner_.finish();
-                writer_.end();
-                if (selection_) {
-                    selection_->start_over();
-                }
-                return;
-            }
-            writer_.take_block({block_.get(), count}, scanner_.offset());
-            if (selection_) {
-                selection_->take_block({block_.get(), count}, scanner_.offset());
-            }
-            scanner_.feed({block_.get(), count});
-            writer_.settle(scanner_.settled());
-            if (selection_) {
-                selection_->settle(scanner_.settled());
-            }
-        }
+        feed_with_followers(input, scanner_, {block_.get(), read_block_size}, {&writer_, pointer_to(selection_)});
     }
 
 private:

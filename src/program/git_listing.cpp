@@ -17,9 +17,22 @@
 #include <iterator>
 #include <vector>
 
+#include "os_io.hpp"
+
 namespace ccomments {
 
 namespace {
+
+// Opens a pipe, both ends closed on exec; 0, or the errno value of a failure.
+int open_pipe(owned_descriptor& read_end, owned_descriptor& write_end) {
+    std::array<int, 2> ends{-1, -1};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        return errno;
+    }
+    read_end = owned_descriptor(ends[0]);
+    write_end = owned_descriptor(ends[1]);
+    return 0;
+}
 
 // Reads the pipes on `out` and `err` to their ends, both at once, so that
 // neither of git's outputs can fill its pipe and hold git while the other is
@@ -56,23 +69,22 @@ void read_both(int out, int err, git_run& run) {
 
 git_run run_git_listing(const git_folder& folder, ignored_folders form) {
     git_run run;
-    std::array<int, 2> out{-1, -1};
-    std::array<int, 2> err{-1, -1};
-    if (pipe2(out.data(), O_CLOEXEC) != 0) {
-        run.spawn_error = errno;
-        return run;
+    owned_descriptor out;
+    owned_descriptor out_write;
+    owned_descriptor err;
+    owned_descriptor err_write;
+    run.spawn_error = open_pipe(out, out_write);
+    if (run.spawn_error == 0) {
+        run.spawn_error = open_pipe(err, err_write);
     }
-    if (pipe2(err.data(), O_CLOEXEC) != 0) {
-        run.spawn_error = errno;
-        close(out[0]);
-        close(out[1]);
+    if (run.spawn_error != 0) {
         return run;
     }
     posix_spawn_file_actions_t actions{};
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_write.get(), STDERR_FILENO);
     posix_spawn_file_actions_addfchdir_np(&actions, folder);
     // The environment as it is (GIT_CONFIG_GLOBAL and the like hold), but
     // for the language of git's messages.
@@ -97,13 +109,16 @@ git_run run_git_listing(const git_folder& folder, ignored_folders form) {
     run.spawn_error = posix_spawnp(&child, "git", &actions, nullptr, const_cast<char* const*>(arguments.data()),
                                    environment.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
+    // With only git's copies of the write ends open, the reads end with git.
+    out_write.close_quietly();
+    err_write.close_quietly();
     if (run.spawn_error == 0) {
-        read_both(out[0], err[0], run);
+        read_both(out.get(), err.get(), run);
     }
-    close(out[0]);
-    close(err[0]);
+    // Before the wait, so that a git still writing after a failed read is
+    // not left waiting for a reader.
+    out.close_quietly();
+    err.close_quietly();
     if (run.spawn_error != 0) {
         return run;
     }
@@ -119,26 +134,21 @@ git_run run_git_listing(const git_folder& folder, ignored_folders form) {
 }
 
 bool looks_like_work_tree(const git_folder& folder) {
-    int current = dup(folder);
+    owned_descriptor current(dup(folder));
     struct stat previous {};
     bool found = false;
-    while (current >= 0 && fstat(current, &previous) == 0) {
+    while (current.is_open() && fstat(current.get(), &previous) == 0) {
         struct stat entry {};
-        if (fstatat(current, ".git", &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (fstatat(current.get(), ".git", &entry, AT_SYMLINK_NOFOLLOW) == 0) {
             found = true;
             break;
         }
-        const int parent = openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        close(current);
-        current = parent;
+        current = owned_descriptor(openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat above {};
-        if (current < 0 || fstat(current, &above) != 0 ||
+        if (!current.is_open() || fstat(current.get(), &above) != 0 ||
             (above.st_dev == previous.st_dev && above.st_ino == previous.st_ino)) {
             break;  // the top of the file system
         }
-    }
-    if (current >= 0) {
-        close(current);
     }
     return found;
 }

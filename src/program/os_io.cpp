@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -216,6 +217,10 @@ int open_for_reading(const char* name) {
 }
 
 void close_descriptor(int descriptor) { os_close(descriptor); }
+
+int owned_descriptor::close_checked() {
+    return os_close(std::exchange(descriptor_, -1)) != 0 ? errno : 0;
+}
 
 void write_to_standard_error(std::string_view text) {
     // With the platform's line ends, as standard output has them: the

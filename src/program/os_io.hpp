@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "text_stream.hpp"
 
@@ -85,6 +86,43 @@ void close_descriptor(int descriptor);
 // How many files the process may have open at once (its soft limit); none
 // where the platform says none (Windows).
 std::optional<std::uint64_t> open_files_allowed();
+
+// An open descriptor, closed with its owner. The close says nothing of a
+// failure: where one matters (a file written), close_checked() is called.
+class owned_descriptor {
+public:
+    owned_descriptor() = default;
+    explicit owned_descriptor(int descriptor) : descriptor_(descriptor) {}
+    owned_descriptor(owned_descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    owned_descriptor& operator=(owned_descriptor&& other) noexcept {
+        if (this != &other) {
+            close_quietly();
+            descriptor_ = std::exchange(other.descriptor_, -1);
+        }
+        return *this;
+    }
+    owned_descriptor(const owned_descriptor&) = delete;
+    owned_descriptor& operator=(const owned_descriptor&) = delete;
+    ~owned_descriptor() { close_quietly(); }
+
+    // The descriptor, or -1 when none is open.
+    [[nodiscard]] int get() const { return descriptor_; }
+    [[nodiscard]] bool is_open() const { return descriptor_ >= 0; }
+
+    // Closes the descriptor; 0, or the errno value of a failure, which may
+    // concern bytes written before.
+    int close_checked();
+
+    // Closes the descriptor, if one is open, before its owner goes.
+    void close_quietly() {
+        if (descriptor_ >= 0) {
+            close_descriptor(std::exchange(descriptor_, -1));
+        }
+    }
+
+private:
+    int descriptor_ = -1;
+};
 
 // Writes "ccomments: <what>: <reason>" and a newline to standard error.
 void report_error(const char* what, int error);

@@ -8,8 +8,6 @@ namespace ccomments {
 
 namespace {
 
-constexpr std::size_t opening_size = 4;  // what tells a documentation comment
-
 bool is_blank(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' || byte == '\f';
 }
@@ -36,9 +34,9 @@ void comment_selection::on_piece(const comment_piece& piece) {
 // Passes the comment on once its opening bytes are known to open a
 // documentation comment, with the pieces that waited for them as one.
 void comment_selection::decide_documentation(const comment_piece& piece) {
-    if (opening_text_.empty() && (piece.text.size() >= opening_size || piece.last)) {
+    if (opening_text_.empty() && (piece.text.size() >= documentation_opening_size || piece.last)) {
         deciding_ = false;
-        selected_ = is_documentation_comment(piece.text.substr(0, opening_size));
+        selected_ = is_documentation_comment(piece.text.substr(0, documentation_opening_size));
         if (selected_) {
             next_.on_piece(piece);
         }
@@ -48,11 +46,11 @@ void comment_selection::decide_documentation(const comment_piece& piece) {
         opening_ = piece;
     }
     opening_text_.append(piece.text);
-    if (opening_text_.size() < opening_size && !piece.last) {
+    if (opening_text_.size() < documentation_opening_size && !piece.last) {
         return;
     }
     deciding_ = false;
-    selected_ = is_documentation_comment(std::string_view(opening_text_).substr(0, opening_size));
+    selected_ = is_documentation_comment(std::string_view(opening_text_).substr(0, documentation_opening_size));
     if (selected_) {
         comment_piece joined = opening_;
         joined.text = opening_text_;

@@ -8,6 +8,7 @@
 
 #include <ccomments/ccomments.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@
 #include "library/input_window.hpp"
 
 namespace ccomments {
+
+// A comment's first bytes, as many as tell whether it is a documentation
+// comment (is_documentation_comment): what the selection waits for, and what
+// --json keeps while the rest of the comment may go to a spill file.
+constexpr std::size_t documentation_opening_size = 4;
 
 class comment_selection final : public comment_handler, public block_follower {
 public:

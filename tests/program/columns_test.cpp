@@ -27,7 +27,7 @@ TEST(DisplayWidth, IsGlibcsForEveryCodePoint) {
             ++differences;
         }
     }
-    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_NE(std::setlocale(LC_CTYPE, previous.c_str()), nullptr);
 }
 
 }  // namespace

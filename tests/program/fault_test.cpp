@@ -110,13 +110,13 @@ TEST(SlowOutput, SmallPipeAndSlowReaderLoseNothing) {
     // 1 MiB through a 4 KiB pipe, taken 61 bytes at a time; stopping the
     // program in a blocked write ends that write short, and the program
     // must write the rest.
-    const numbered_source source = numbered_lines(1024 * 1024);
+    const numbered_source source = numbered_lines(std::size_t{1024} * 1024);
     live_process filter;
     filter.shrink_output_pipe(4096);
     std::thread writer([&] { filter.send(source.input); });
     std::string received;
     while (received.size() < source.output.size()) {
-        const std::size_t wanted = std::min<std::size_t>(source.output.size() - received.size(), 61 * 64);
+        const std::size_t wanted = std::min<std::size_t>(source.output.size() - received.size(), std::size_t{61} * 64);
         const std::string part = filter.receive(wanted, 10s, 61);
         if (part.empty()) {
             break;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -609,20 +610,25 @@ TEST(TreeRace, SwappedEntriesNeverReadOutsideTheTreeNorWaitedOn) {
         const std::string file = in_tree(".file");
         const std::string kept = in_tree(".kept");
         const std::string link = in_tree(".link");
+        // Whether a swap succeeds is not what is tested: the walk must answer
+        // right whatever state it leaves the tree in.
+        const auto swap_in = [](const std::string& from, const std::string& to) {
+            static_cast<void>(std::rename(from.c_str(), to.c_str()));
+        };
         while (!done) {
             mkfifo(fifo.c_str(), 0644);
-            rename(fifo.c_str(), x.c_str());
-            rename(sub.c_str(), kept.c_str());
+            swap_in(fifo, x);
+            swap_in(sub, kept);
             symlink("../outside", link.c_str());
-            rename(link.c_str(), sub.c_str());
+            swap_in(link, sub);
             symlink("../outside.c", out.c_str());
-            rename(out.c_str(), x.c_str());
+            swap_in(out, x);
             symlink("/dev/zero", zero.c_str());
-            rename(zero.c_str(), x.c_str());
+            swap_in(zero, x);
             unlink(sub.c_str());
-            rename(kept.c_str(), sub.c_str());
+            swap_in(kept, sub);
             std::ofstream(file, std::ios::binary) << "// x\n";
-            rename(file.c_str(), x.c_str());
+            swap_in(file, x);
         }
     });
     int stopped = 0;

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "memory_io.hpp"
 #include "program/extract.hpp"
@@ -133,7 +134,7 @@ TEST(DescriptorSink, FinishesWritesCutShortBySignals) {
     pipe_ends pipe;
     ASSERT_GE(fcntl(pipe.write_end, F_SETPIPE_SZ, 4096), 0);
     interrupting_handler handler;
-    std::string data(1024 * 1024, '\0');
+    std::string data(std::size_t{1024} * 1024, '\0');
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<char>(i * 7 % 251);
     }
@@ -168,6 +169,34 @@ TEST(DescriptorSink, FinishesWritesCutShortBySignals) {
     reader.join();
     EXPECT_EQ(received.size(), data.size());
     EXPECT_TRUE(received == data) << "the bytes read differ from the bytes written";
+}
+
+bool is_open(int descriptor) { return fcntl(descriptor, F_GETFD) != -1; }
+
+// Each descriptor is closed once: by the owner that holds it last, or when
+// another is moved into its owner. A second close would take the descriptor
+// opened again under the same number.
+TEST(OwnedDescriptor, ClosesEachDescriptorOnce) {
+    const int first = open_for_reading("/dev/null");
+    const int second = open_for_reading("/dev/null");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    int reopened = -1;
+    {
+        owned_descriptor taken(first);
+        owned_descriptor kept(second);
+        kept = std::move(taken);
+        EXPECT_FALSE(is_open(second));
+        ASSERT_TRUE(is_open(first));
+        owned_descriptor last(std::move(kept));
+        EXPECT_EQ(last.get(), first);
+        EXPECT_EQ(last.close_checked(), 0);
+        EXPECT_FALSE(is_open(first));
+        reopened = open_for_reading("/dev/null");
+        ASSERT_EQ(reopened, first);
+    }
+    EXPECT_TRUE(is_open(reopened));
+    close_descriptor(reopened);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "apply_run.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -46,16 +45,14 @@ void report(std::string_view name, std::string_view complaint, std::uint64_t lin
 // be read, or naming the first line that is not a record the program takes.
 std::optional<std::vector<file_edits>> read_edits(const char* name, unsigned threads) {
     const bool from_standard_input = std::string_view(name) == "-";
-    const int descriptor = from_standard_input ? standard_input : ::open(name, O_RDONLY | O_CLOEXEC);
+    const owned_descriptor opened(from_standard_input ? -1 : ::open(name, O_RDONLY | O_CLOEXEC));
+    const int descriptor = from_standard_input ? standard_input : opened.get();
     if (descriptor < 0) {
         write_to_standard_error("ccomments: cannot open " + quoted(name) + " for reading: " + std::strerror(errno) + "\n");
         return std::nullopt;
     }
     descriptor_source source(descriptor);
     auto list = read_edit_list(source, threads);
-    if (!from_standard_input) {
-        ::close(descriptor);
-    }
     if (const auto* fault = std::get_if<edit_list_fault>(&list)) {
         report(name, fault->reason, fault->line);
         return std::nullopt;

@@ -72,35 +72,6 @@ constexpr std::size_t read_block = std::size_t{256} << 10U;
 
 }  // namespace
 
-file_to_edit::file_to_edit(file_to_edit&& other) noexcept
-    : path(std::move(other.path)),
-      descriptor(std::exchange(other.descriptor, -1)),
-      identity(other.identity),
-      mode(other.mode),
-      owner(other.owner),
-      group(other.group) {}
-
-file_to_edit& file_to_edit::operator=(file_to_edit&& other) noexcept {
-    if (this != &other) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        path = std::move(other.path);
-        descriptor = std::exchange(other.descriptor, -1);
-        identity = other.identity;
-        mode = other.mode;
-        owner = other.owner;
-        group = other.group;
-    }
-    return *this;
-}
-
-file_to_edit::~file_to_edit() {
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
-}
-
 std::variant<file_to_edit, std::string> open_file_to_edit(const char* name) {
     auto path = file_named(name);
     if (const int* error = std::get_if<int>(&path)) {
@@ -111,12 +82,12 @@ std::variant<file_to_edit, std::string> open_file_to_edit(const char* name) {
     // Opened without waiting, so that a FIFO named in the edits is refused
     // rather than waited on for a writer; a regular file is then read as
     // any is (the source clears O_NONBLOCK if a read ever says it matters).
-    file.descriptor = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file.descriptor < 0) {
+    file.descriptor = owned_descriptor(::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.descriptor.is_open()) {
         return reason_of(errno);
     }
     struct stat info {};
-    if (::fstat(file.descriptor, &info) != 0) {
+    if (::fstat(file.descriptor.get(), &info) != 0) {
         return reason_of(errno);
     }
     if (!S_ISREG(info.st_mode)) {
@@ -130,7 +101,7 @@ std::variant<file_to_edit, std::string> open_file_to_edit(const char* name) {
 }
 
 int read_chunks(const file_to_edit& file, const std::function<bool(std::string_view)>& take) {
-    descriptor_source source(file.descriptor, file_status{.is_regular = true, .size = file.identity.size});
+    descriptor_source source(file.descriptor.get(), file_status{.is_regular = true, .size = file.identity.size});
     // A byte more than a small file holds: one read takes it all.
     const std::size_t size = file.identity.size < read_block ? static_cast<std::size_t>(file.identity.size) + 1
                                                              : read_block;
@@ -154,31 +125,24 @@ public:
         const std::size_t slash = beside.rfind('/');
         const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
         path_ = beside.substr(0, name_start) + "." + beside.substr(name_start) + ".ccomments-XXXXXX";
-        descriptor_ = ::mkstemp(path_.data());
-        created_ = descriptor_ >= 0;
+        descriptor_ = owned_descriptor(::mkstemp(path_.data()));
+        created_ = descriptor_.is_open();
         error_ = created_ ? 0 : errno;
     }
     temporary_file(const temporary_file&) = delete;
     temporary_file& operator=(const temporary_file&) = delete;
     ~temporary_file() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
         if (created_ && !renamed_) {
             ::unlink(path_.c_str());
         }
     }
 
-    [[nodiscard]] int descriptor() const { return descriptor_; }
+    [[nodiscard]] int descriptor() const { return descriptor_.get(); }
     [[nodiscard]] int error() const { return error_; }
 
     // Closes the file; the errno value of a failure, which may concern bytes
     // written before.
-    int close() {
-        const int result = ::close(descriptor_) != 0 ? errno : 0;
-        descriptor_ = -1;
-        return result;
-    }
+    int close() { return descriptor_.close_checked(); }
 
     int rename_to(const std::string& target) {
         if (::rename(path_.c_str(), target.c_str()) != 0) {
@@ -190,7 +154,7 @@ public:
 
 private:
     std::string path_;
-    int descriptor_ = -1;
+    owned_descriptor descriptor_;
     int error_ = 0;
     bool created_ = false;
     bool renamed_ = false;

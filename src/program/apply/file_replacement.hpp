@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "program/os_io.hpp"
 #include "program/text_stream.hpp"
 
 namespace ccomments {
@@ -42,17 +43,9 @@ struct file_identity {
 };
 
 // A file opened to be edited, and what is known of it then.
-class file_to_edit {
-public:
-    file_to_edit() = default;
-    file_to_edit(file_to_edit&& other) noexcept;
-    file_to_edit& operator=(file_to_edit&& other) noexcept;
-    file_to_edit(const file_to_edit&) = delete;
-    file_to_edit& operator=(const file_to_edit&) = delete;
-    ~file_to_edit();
-
+struct file_to_edit {
     std::string path;  // the file itself: a symbolic link's final target
-    int descriptor = -1;  // open for reading, closed with the file_to_edit
+    owned_descriptor descriptor;  // open for reading
     file_identity identity;
     mode_t mode = 0;
     uid_t owner = 0;

@@ -121,6 +121,10 @@ enum class step : std::uint8_t {
     not_taken,   // the word ended before the next character, which is still to take
     waiting,     // it needs bytes beyond the buffer; nothing changed
     left_state,  // a comment, literal or raw string began
+    // Of plain text's stops alone:
+    passed,       // the stop is plain: the search goes on past it
+    plain_again,  // p is past what it took, after which plain text goes on
+                  // with no word under way and nothing expected
 };
 
 }  // namespace ccomments::standard_lexing

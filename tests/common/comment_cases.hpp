@@ -219,6 +219,15 @@ inline const std::vector<standard_case>& standard_cases() {
         {"opening_star_does_not_close_through_splice", "/*\\\n/ x */", "/*\\\n/ x */\n"},
         {"splice_in_literal", "\"a\\\n/*\" /*c*/", "/*c*/\n"},
         {"splice_at_end_of_input", "// a\\\n", "// a\\\n"},
+        // Only a run's last backslash, and a run's last two "?", can begin a
+        // splice: that one joins the "#" to the line before.
+        {"backslash_run_ends_in_splice", "\\\\\\\n#include <a//b>\n", "//b>\n"},
+        {"question_mark_run_ends_in_trigraph_splice", "?????/\n#include <a//b>\n", "//b>\n", "", "//b>\n",
+         "//b>\n", ""},
+        // An escaped backslash that begins a splice escapes the character
+        // after the splice.
+        {"escape_of_spliced_character", "\"\\\\\nx\" /*c*/", "/*c*/\n"},
+        {"literal_after_exponent_sign", "1e+\"/*a*/\" 1e+'/' /*b*/", "/*b*/\n"},
         // Trigraphs: up to C17 and C++14, inside comments too.
         {"trigraph_splice_in_line_comment", "// a ??/\nb\n", "// a ??/\nb\n", "// a ??/\n", "// a ??/\nb\n", "// a ??/\nb\n", "// a ??/\n"},
         {"trigraph_backslash_escapes_quote", "\"??/\"/*x*/\" /*c*/", "/*c*/\n", "/*x*/\n", "/*c*/\n", "/*c*/\n", "/*x*/\n"},

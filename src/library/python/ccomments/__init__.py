@@ -23,9 +23,9 @@ apply_edits(data, edits) changes comments and never code: each edit pairs a
 Comment with its new bytes, and the result must scan as the same code with
 the new comments in place, or EditRefused says which edit and why:
 
-    >>> data = b'int x; /* recieve */\n'
+    >>> data = b'int x; /* recieve */\\n'
     >>> ccomments.apply_edits(data, [(c, c.text.replace(b'recieve', b'receive')) for c in ccomments.find_comments(data)])
-    b'int x; /* receive */\n'
+    b'int x; /* receive */\\n'
 """
 
 from __future__ import annotations

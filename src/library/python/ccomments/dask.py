@@ -2,7 +2,7 @@
 
     >>> import ccomments.dask
     >>> bag = ccomments.dask.comment_bag("/usr/include/**/*.h")   # or a folder: "/usr/include"
-    >>> bag.filter(lambda r: b"TODO" in r["text"]).count().compute()
+    >>> todos = bag.filter(lambda r: b"TODO" in r["text"]).count().compute()
 
 Each record is a dict: file (the path as given or globbed), kind, offset,
 line, column, length, text (bytes) and closed, as in ccomments.Comment. Each

@@ -66,7 +66,8 @@ constexpr std::string_view help_text =
     "      --no-ignore       take the files git ignores too: without it, -r in a\n"
     "                          git work tree leaves what .gitignore files,\n"
     "                          .git/info/exclude and core.excludesFile ignore,\n"
-    "                          as git decides (git is run once per repository)\n"
+    "                          as git decides (git is run once for each folder\n"
+    "                          walked and each repository nested in it)\n"
     "  -j, --jobs=N          read and scan N files at once (default, and 0: one\n"
     "                          per processor, at most 4); the output is that\n"
     "                          of -j1\n"
@@ -278,7 +279,7 @@ std::optional<std::string> apply_conflict(const settings& chosen) {
                                       chosen.count || chosen.listing != file_listing::none || chosen.selects() ||
                                       has_positions(chosen);
     if (reads_or_writes_more) {
-        return std::string("'--apply' takes no other option but '--std' and '--diff'");
+        return std::string("'--apply' takes no other option but '--std', '--diff' and '-j'");
     }
     return std::nullopt;
 #endif

@@ -335,8 +335,8 @@ TEST(Apply, UsageErrors) {
     const std::pair<const char*, std::string> cases[] = {
         {"--apply=nope a.c",
          "ccomments: extra operand 'a.c'\n'--apply' edits the files its EDITS name: it takes no file operand\n"},
-        {"--apply=nope --json", "ccomments: '--apply' takes no other option but '--std' and '--diff'\n"},
-        {"--apply=nope -r", "ccomments: '--apply' takes no other option but '--std' and '--diff'\n"},
+        {"--apply=nope --json", "ccomments: '--apply' takes no other option but '--std', '--diff' and '-j'\n"},
+        {"--apply=nope -r", "ccomments: '--apply' takes no other option but '--std', '--diff' and '-j'\n"},
         {"--diff a.c", "ccomments: '--diff' shows what '--apply' would change: it needs '--apply'\n"},
     };
     for (const auto& [arguments, complaint] : cases) {

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -72,12 +73,6 @@ void append_name(std::string& path, std::string_view name) {
     path += name;
 }
 
-void close_quietly(int descriptor) {
-    const int error = errno;
-    ::close(descriptor);
-    errno = error;
-}
-
 // Opens the entry `name` of the folder open on `folder` as a source is
 // opened: never through a link, never waiting (a FIFO in its place).
 int open_source_file(int folder, const char* name) {
@@ -92,14 +87,12 @@ opened_source checked_source(int descriptor, bool first_line_decides) {
         // A link (ELOOP) or a socket (ENXIO) in its place since the listing.
         return {.error = errno == ELOOP || errno == ENXIO ? 0 : errno};
     }
+    owned_descriptor source(descriptor);
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        return {.error = error};
+        return {.error = errno};
     }
     if (!S_ISREG(status.st_mode)) {
-        ::close(descriptor);
         return {};
     }
     if (first_line_decides) {
@@ -110,16 +103,13 @@ opened_source checked_source(int descriptor, bool first_line_decides) {
             count = pread(descriptor, start.data(), start.size(), 0);
         } while (count < 0 && errno == EINTR);
         if (count < 0) {
-            const int error = errno;
-            ::close(descriptor);
-            return {.error = error};
+            return {.error = errno};
         }
         if (!declares_c_or_cpp(std::string_view(start.data(), static_cast<std::size_t>(count)))) {
-            ::close(descriptor);
             return {};
         }
     }
-    return {.descriptor = descriptor,
+    return {.descriptor = source.release(),
             .status = {.is_regular = true,
                        .device = static_cast<std::uint64_t>(status.st_dev),
                        .inode = static_cast<std::uint64_t>(status.st_ino),
@@ -132,17 +122,14 @@ opened_source checked_source(int descriptor, bool first_line_decides) {
 // opened: the walk may have closed its own by then.
 class folder_walk::shared_folder final : public walked_folder {
 public:
-    explicit shared_folder(int descriptor) : descriptor_(descriptor) {}
-    shared_folder(const shared_folder&) = delete;
-    shared_folder& operator=(const shared_folder&) = delete;
-    ~shared_folder() override { ::close(descriptor_); }
+    explicit shared_folder(owned_descriptor descriptor) : descriptor_(std::move(descriptor)) {}
 
     [[nodiscard]] opened_source open_source(const char* name, bool first_line_decides) const override {
-        return checked_source(open_source_file(descriptor_, name), first_line_decides);
+        return checked_source(open_source_file(descriptor_.get(), name), first_line_decides);
     }
 
 private:
-    int descriptor_;
+    owned_descriptor descriptor_;
 };
 
 folder_walk::folder_walk(int root, std::string root_name, const file_selection& selection, git_ignored* ignores)
@@ -152,11 +139,7 @@ folder_walk::folder_walk(int root, std::string root_name, const file_selection& 
     }
 }
 
-folder_walk::~folder_walk() {
-    while (!folders_.empty()) {
-        leave();
-    }
-}
+folder_walk::~folder_walk() = default;
 
 std::optional<folder_walk::found> folder_walk::next() {
     if (pending_error_ != 0) {
@@ -171,7 +154,7 @@ std::optional<folder_walk::found> folder_walk::next() {
             leave();
             continue;
         }
-        if (folders_[top].descriptor < 0) {
+        if (!folders_[top].descriptor.is_open()) {
             if (const int error = reopen(top); error != 0) {
                 return found{.error = error};
             }
@@ -217,18 +200,16 @@ folder_walk::found folder_walk::next_complaint() {
 // listed); returns 0, or why it could not be, and then it is left: ELOOP for
 // a folder that is one of those it is in, which only a mount can make.
 int folder_walk::enter(const std::string& name, int descriptor, std::unique_ptr<listing> ahead) {
+    owned_descriptor entered(descriptor);
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        return error;
+        return errno;
     }
     if (!on_the_way_.emplace(status.st_dev, status.st_ino).second) {
-        ::close(descriptor);
         return ELOOP;
     }
     folders_.push_back({.name = name,
-                        .descriptor = descriptor,
+                        .descriptor = std::move(entered),
                         .device = static_cast<std::uint64_t>(status.st_dev),
                         .inode = static_cast<std::uint64_t>(status.st_ino),
                         .path_length = path_.size()});
@@ -258,11 +239,12 @@ int folder_walk::enter(const std::string& name, int descriptor, std::unique_ptr<
 // the listings it would otherwise wait for are then done. Nothing is opened
 // but folders, so that no file git ignores is read.
 void folder_walk::ask_git(std::size_t index) {
-    const std::unique_ptr<git_ignored::question> asked = ignores_->ask(folders_[index].descriptor);
+    const int descriptor = folders_[index].descriptor.get();
+    const std::unique_ptr<git_ignored::question> asked = ignores_->ask(descriptor);
     if (!asked) {
         return;
     }
-    look_ahead(folders_[index].descriptor, folders_[index].entries, *asked);
+    look_ahead(descriptor, folders_[index].entries, *asked);
     if (auto paths = ignores_->answer(*asked, complaints_)) {
         scopes_.push_back({.folder = index, .paths = std::move(*paths)});
     }
@@ -280,56 +262,48 @@ void folder_walk::look_ahead(int descriptor, std::vector<entry>& entries, const 
     constexpr std::size_t most_depth = 32;
     struct level {
         int descriptor;
+        owned_descriptor below{};  // the folders below the first: their descriptors
         std::vector<entry>* entries;
         std::size_t next = 0;
     };
-    std::vector<level> levels{{.descriptor = descriptor, .entries = &entries}};
+    std::vector<level> levels;
+    levels.push_back({.descriptor = descriptor, .entries = &entries});
     while (!levels.empty() && !asked.answered() && held_ahead_ < most_held_ahead) {
         level& top = levels.back();
         if (top.next == top.entries->size()) {
-            if (levels.size() > 1) {
-                ::close(top.descriptor);
-            }
             levels.pop_back();
             continue;
         }
         entry& each = (*top.entries)[top.next++];
-        const int folder = list_ahead(top.descriptor, each);
-        if (folder < 0 && (errno == EMFILE || errno == ENFILE)) {
+        owned_descriptor folder = list_ahead(top.descriptor, each);
+        if (!folder.is_open() && (errno == EMFILE || errno == ENFILE)) {
             break;  // the walk needs them more
         }
-        if (folder < 0) {
-            continue;
+        if (folder.is_open() && each.ahead && levels.size() < most_depth) {
+            const int listed = folder.get();
+            levels.push_back({.descriptor = listed, .below = std::move(folder), .entries = &each.ahead->entries});
         }
-        if (each.ahead && levels.size() < most_depth) {
-            levels.push_back({.descriptor = folder, .entries = &each.ahead->entries});
-        } else {
-            ::close(folder);
-        }
-    }
-    for (std::size_t below = 1; below < levels.size(); ++below) {
-        ::close(levels[below].descriptor);
     }
 }
 
 // Opens `each`, an entry of the folder open on `parent`, if it is a folder
 // the walk enters, and lists it ahead unless it is listed already. Returns
-// its descriptor, or -1: errno is 0 for an entry the walk does not enter.
-int folder_walk::list_ahead(int parent, entry& each) {
+// its descriptor, or none: errno is 0 for an entry the walk does not enter.
+owned_descriptor folder_walk::list_ahead(int parent, entry& each) {
     if (each.type != DT_DIR && (each.type != DT_UNKNOWN || !selection_.walks_folder(each.name.c_str()))) {
         errno = 0;
-        return -1;
+        return {};
     }
-    const int folder = openat(parent, each.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    owned_descriptor folder(openat(parent, each.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (folder < 0 || each.ahead || fstat(folder, &status) != 0) {
+    if (!folder.is_open() || each.ahead || fstat(folder.get(), &status) != 0) {
         return folder;
     }
     auto made = std::make_unique<listing>(listing{.device = static_cast<std::uint64_t>(status.st_dev),
                                                   .inode = static_cast<std::uint64_t>(status.st_ino),
                                                   .entries = {},
                                                   .repository = false});
-    if (list_into(fcntl(folder, F_DUPFD_CLOEXEC, 0), made->entries, made->repository) == 0) {
+    if (list_into(owned_descriptor(fcntl(folder.get(), F_DUPFD_CLOEXEC, 0)), made->entries, made->repository) == 0) {
         held_ahead_ += made->entries.size();
         each.ahead = std::move(made);
     }
@@ -355,24 +329,23 @@ void folder_walk::leave_ignored(std::size_t index) {
 // selection leaves.
 int folder_walk::list(std::size_t index) {
     // fdopendir takes the descriptor it is given; the folder keeps its own.
-    const int copy =
-        open_descriptor(index, [&] { return fcntl(folders_[index].descriptor, F_DUPFD_CLOEXEC, 0); });
-    return list_into(copy, folders_[index].entries, folders_[index].repository);
+    owned_descriptor copy(
+        open_descriptor(index, [&] { return fcntl(folders_[index].descriptor.get(), F_DUPFD_CLOEXEC, 0); }));
+    return list_into(std::move(copy), folders_[index].entries, folders_[index].repository);
 }
 
-// Lists the folder open on `descriptor`, which it takes and closes (-1, with
-// errno set, for a copy that could not be made), into `entries`, as list()
-// says; `repository` is set when it holds a .git entry.
-int folder_walk::list_into(int descriptor, std::vector<entry>& entries, bool& repository) const {
-    if (descriptor < 0) {
+// Lists the folder open on `listed` (none, with errno set, for a copy that
+// could not be made) into `entries`, as list() says; `repository` is set
+// when it holds a .git entry.
+int folder_walk::list_into(owned_descriptor listed, std::vector<entry>& entries, bool& repository) const {
+    if (!listed.is_open()) {
         return errno;
     }
-    DIR* const folder = fdopendir(descriptor);
+    DIR* const folder = fdopendir(listed.get());
     if (folder == nullptr) {
-        const int error = errno;
-        ::close(descriptor);
-        return error;
+        return errno;
     }
+    listed.release();  // closedir closes it
     int error = 0;
     for (;;) {
         errno = 0;
@@ -404,7 +377,7 @@ int folder_walk::list_into(int descriptor, std::vector<entry>& entries, bool& re
 
 // Opens `taken`, an entry of the folder at `parent`, for what it is now.
 folder_walk::opened folder_walk::open_entry(std::size_t parent, const entry& taken) {
-    const int folder = folders_[parent].descriptor;
+    const int folder = folders_[parent].descriptor.get();
     const char* const name = taken.name.c_str();
     unsigned type = taken.type;
     file_selection::verdict verdict = taken.verdict;
@@ -470,25 +443,21 @@ bool folder_walk::opens_later(std::size_t parent) {
         return true;
     }
     shared_.reset();
-    const int copy =
-        open_descriptor(parent, [&] { return fcntl(folders_[parent].descriptor, F_DUPFD_CLOEXEC, 0); });
-    if (copy < 0 || descriptors_for_later_ == 0) {
-        if (copy >= 0) {
-            ::close(copy);
-        }
+    owned_descriptor copy(
+        open_descriptor(parent, [&] { return fcntl(folders_[parent].descriptor.get(), F_DUPFD_CLOEXEC, 0); }));
+    // The copy may have cost the walk a descriptor of its own, and with it
+    // the room to give sources away.
+    if (!copy.is_open() || descriptors_for_later_ == 0) {
         return false;
     }
-    shared_ = std::make_shared<const shared_folder>(copy);
+    shared_ = std::make_shared<const shared_folder>(std::move(copy));
     shared_index_ = parent;
     return true;
 }
 
 void folder_walk::open_sources_later(std::size_t descriptors) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        open_limit_ = limit.rlim_cur;
-        descriptors_for_later_ = descriptors;
-    }
+    open_limit_ = open_files_allowed().value_or(std::numeric_limits<std::uint64_t>::max());
+    descriptors_for_later_ = descriptors;
 }
 
 // Opens the folder at `index` again, and those between it and the nearest
@@ -497,33 +466,30 @@ void folder_walk::open_sources_later(std::size_t descriptors) {
 // path_ that folder's path.
 int folder_walk::reopen(std::size_t index) {
     std::size_t open = index;
-    while (folders_[open].descriptor < 0) {
+    while (!folders_[open].descriptor.is_open()) {
         --open;  // the root is always open
     }
     for (std::size_t child = open + 1; child <= index; ++child) {
-        const int parent = folders_[child - 1].descriptor;
+        const int parent = folders_[child - 1].descriptor.get();
         const char* const name = folders_[child].name.c_str();
-        int descriptor = open_descriptor(
-            child - 1, [&] { return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
-        int error = descriptor < 0 ? errno : 0;
+        owned_descriptor descriptor(open_descriptor(
+            child - 1, [&] { return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }));
+        int error = descriptor.is_open() ? 0 : errno;
         struct stat status {};
-        if (descriptor >= 0 && fstat(descriptor, &status) != 0) {
+        if (descriptor.is_open() && fstat(descriptor.get(), &status) != 0) {
             error = errno;
-        } else if (descriptor >= 0 && (static_cast<std::uint64_t>(status.st_dev) != folders_[child].device ||
-                                       static_cast<std::uint64_t>(status.st_ino) != folders_[child].inode)) {
+        } else if (descriptor.is_open() && (static_cast<std::uint64_t>(status.st_dev) != folders_[child].device ||
+                                            static_cast<std::uint64_t>(status.st_ino) != folders_[child].inode)) {
             error = ENOENT;
         }
         if (error != 0) {
-            if (descriptor >= 0) {
-                ::close(descriptor);
-            }
             path_.resize(folders_[child].path_length);
             while (folders_.size() > child) {
                 leave();
             }
             return error;
         }
-        folders_[child].descriptor = descriptor;
+        folders_[child].descriptor = std::move(descriptor);
         lowest_open_ = std::min(lowest_open_, child);
     }
     return 0;
@@ -531,9 +497,6 @@ int folder_walk::reopen(std::size_t index) {
 
 void folder_walk::leave() {
     const folder& left = folders_.back();
-    if (left.descriptor >= 0) {
-        ::close(left.descriptor);
-    }
     on_the_way_.erase({left.device, left.inode});
     if (shared_ && shared_index_ == folders_.size() - 1) {
         shared_.reset();
@@ -566,6 +529,7 @@ bool folder_walk::release_descriptor(std::size_t keep_from) {
     // The descriptors run short: sources are opened here from now on.
     descriptors_for_later_ = 0;
     shared_.reset();
+    // Not open_files_allowed(): the hard limit is wanted too, and set.
     if (!limit_raised_) {
         limit_raised_ = true;
         rlimit limit{};
@@ -578,9 +542,8 @@ bool folder_walk::release_descriptor(std::size_t keep_from) {
         }
     }
     for (std::size_t index = std::max<std::size_t>(lowest_open_, 1); index < keep_from; ++index) {
-        if (folders_[index].descriptor >= 0) {
-            close_quietly(folders_[index].descriptor);
-            folders_[index].descriptor = -1;
+        if (folders_[index].descriptor.is_open()) {
+            folders_[index].descriptor.close_quietly();
             lowest_open_ = index + 1;
             errno = error;
             return true;

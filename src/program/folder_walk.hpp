@@ -95,14 +95,14 @@ private:
 
     // A folder on the way from the root to where the walk is.
     struct folder {
-        std::string name;         // in its parent
-        int descriptor;           // -1 once closed to free a descriptor
-        std::uint64_t device;     // how it is known again, when opened again
+        std::string name;             // in its parent
+        owned_descriptor descriptor;  // none once closed to free one
+        std::uint64_t device;         // how it is known again, when opened again
         std::uint64_t inode;
-        std::size_t path_length;  // of its path, a prefix of path_
+        std::size_t path_length;      // of its path, a prefix of path_
         std::vector<entry> entries{};
-        std::size_t next = 0;     // the first entry left to take
-        bool repository = false;  // it holds a .git entry
+        std::size_t next = 0;         // the first entry left to take
+        bool repository = false;      // it holds a .git entry
     };
 
     // What git ignores under a folder, from there down to the next
@@ -126,11 +126,11 @@ private:
     int enter(const std::string& name, int descriptor, std::unique_ptr<listing> ahead = nullptr);
     void ask_git(std::size_t index);
     void look_ahead(int descriptor, std::vector<entry>& entries, const git_ignored::question& asked);
-    int list_ahead(int parent, entry& each);
+    owned_descriptor list_ahead(int parent, entry& each);
     opened open_entry(std::size_t parent, const entry& taken);
     int reopen(std::size_t index);
     int list(std::size_t index);
-    int list_into(int descriptor, std::vector<entry>& entries, bool& repository) const;
+    int list_into(owned_descriptor listed, std::vector<entry>& entries, bool& repository) const;
     void leave_ignored(std::size_t index);
     void leave();
     template <typename Opener>

@@ -224,12 +224,12 @@ private:
     }
 
     void report(std::string_view name, std::string_view complaint) {
-        say("ccomments: " + quoted_if_needed(name) + ": " + std::string(complaint) + "\n");
+        say(message_about(name) + std::string(complaint) + "\n");
     }
 
     void fail(std::string_view name, int error) {
         failed_ = true;
-        say("ccomments: " + quoted_if_needed(name) + ": ", error);
+        say(message_about(name), error);
     }
 
     void wait_for_names(bool waiting) {

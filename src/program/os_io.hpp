@@ -109,6 +109,9 @@ public:
     [[nodiscard]] int get() const { return descriptor_; }
     [[nodiscard]] bool is_open() const { return descriptor_ >= 0; }
 
+    // The descriptor, handed on to whatever closes it now; none is left.
+    int release() { return std::exchange(descriptor_, -1); }
+
     // Closes the descriptor; 0, or the errno value of a failure, which may
     // concern bytes written before.
     int close_checked();

@@ -96,15 +96,14 @@ parallel_scan::~parallel_scan() {
             each->thread.join();
         }
     }
-    for (const job& left : jobs_) {
-        if (left.owned && left.descriptor >= 0) {
-            close_descriptor(left.descriptor);
-        }
-    }
 }
 
 void parallel_scan::scan(int descriptor, std::string name, const file_status& status, bool owned) {
-    queue({.descriptor = descriptor, .status = status, .name = std::move(name), .owned = owned, .place = nullptr});
+    queue({.descriptor = descriptor,
+           .status = status,
+           .name = std::move(name),
+           .owned = owned_descriptor(owned ? descriptor : -1),
+           .place = nullptr});
 }
 
 void parallel_scan::scan_later(std::shared_ptr<const walked_folder> folder, std::string name,
@@ -112,7 +111,7 @@ void parallel_scan::scan_later(std::shared_ptr<const walked_folder> folder, std:
     queue({.descriptor = -1,
            .status = {.is_regular = true},
            .name = std::move(name),
-           .owned = true,
+           .owned = {},  // until a worker has opened it
            .place = nullptr,
            .folder = std::move(folder),
            .name_length = name_length,
@@ -123,9 +122,6 @@ void parallel_scan::queue(job&& given) {
     std::unique_lock<spinning_mutex> lock(lock_);
     wait_for_room(lock, true);
     if (stopped_) {
-        if (given.owned && given.descriptor >= 0) {
-            close_descriptor(given.descriptor);
-        }
         throw write_error{write_failure_};
     }
     const bool regular = given.status.is_regular;
@@ -170,12 +166,7 @@ void parallel_scan::begin_waiting() {
     work_ready_.notify_all();
     throw_if_stopped();
     waiting_ = true;
-    try {
-        output_.flush();
-    } catch (const write_error& failure) {
-        stop(failure.error);
-        throw;
-    }
+    flush_output();
 }
 
 void parallel_scan::end_waiting() {
@@ -230,20 +221,20 @@ bool parallel_scan::open_job(job& taken, std::unique_lock<spinning_mutex>& lock)
         taken.folder->open_source(taken.name.c_str() + taken.name.size() - taken.name_length, taken.first_line_decides);
     taken.folder.reset();  // the last of a folder's sources lets its descriptor go
     const bool is_output = source.descriptor >= 0 && is_output_file(source.status, output_status_);
-    if (source.descriptor >= 0 && !is_output) {
+    owned_descriptor opened(source.descriptor);
+    if (opened.is_open() && !is_output) {
         taken.descriptor = source.descriptor;
+        taken.owned = std::move(opened);
         taken.status = source.status;
         return true;
     }
-    if (is_output) {
-        close_descriptor(source.descriptor);
-    }
+    opened.close_quietly();  // before the lock, which the others wait for
     lock.lock();
     slot& place = *taken.place;
     place.is_input = false;  // no output, so no line between it and others
     place.opened = true;
     place.done = true;
-    const std::string start = "ccomments: " + quoted_if_needed(taken.name) + ": ";
+    const std::string start = message_about(taken.name);
     if (is_output) {
         failed_ = true;
         place.messages.push_back({start + std::string(also_the_output) + "\n", 0});
@@ -275,9 +266,7 @@ void parallel_scan::run_job(worker& self, job& taken, std::unique_lock<spinning_
         write_failure = failure.error;
     }
     const int read_error = input.error();
-    if (taken.owned) {
-        close_descriptor(taken.descriptor);
-    }
+    taken.owned.close_quietly();
     lock.lock();
     if (write_failure == 0) {
         self.sink.held = &lock;
@@ -298,7 +287,7 @@ void parallel_scan::run_job(worker& self, job& taken, std::unique_lock<spinning_
     place.done = true;
     if (read_error != 0) {
         failed_ = true;
-        place.messages.push_back({"ccomments: " + quoted_if_needed(taken.name) + ": ", read_error});
+        place.messages.push_back({message_about(taken.name), read_error});
     }
     advance();
 }
@@ -376,9 +365,14 @@ void parallel_scan::write_held(slot& head) {
 void parallel_scan::flush_at_head(const slot& place) {
     const std::lock_guard<spinning_mutex> lock(lock_);
     throw_if_stopped();
-    if (!place.started) {
-        return;
+    if (place.started) {
+        flush_output();
     }
+}
+
+// Flushes the run's output, with the lock held; a failure stops the run,
+// and is thrown on.
+void parallel_scan::flush_output() {
     try {
         output_.flush();
     } catch (const write_error& failure) {

@@ -135,7 +135,8 @@ private:
         int descriptor;
         file_status status;  // as it was opened
         std::string name;
-        bool owned;
+        // The descriptor, when the scan closes it after: not standard input.
+        owned_descriptor owned;
         slot* place;
         // For a source not yet open: where, and what to open.
         std::shared_ptr<const walked_folder> folder{};
@@ -186,6 +187,7 @@ private:
     std::unique_ptr<held_block> spare_block();
     void write_held(slot& head);
     void flush_at_head(const slot& place);
+    void flush_output();
     void advance();
     bool start(slot& head);
     void end(const slot& head);

@@ -87,4 +87,6 @@ std::string quoted_if_unprintable(std::string_view name) {
     return shows_as_it_stands(name, is_printable) ? std::string(name) : quoted(name);
 }
 
+std::string message_about(std::string_view name) { return "ccomments: " + quoted_if_needed(name) + ": "; }
+
 }  // namespace ccomments

@@ -22,4 +22,8 @@ std::string quoted_if_needed(std::string_view name);
 // reach a terminal.
 std::string quoted_if_unprintable(std::string_view name);
 
+// "ccomments: <name>: ", <name> as quoted_if_needed gives it: how a message
+// about an input begins.
+std::string message_about(std::string_view name);
+
 }  // namespace ccomments

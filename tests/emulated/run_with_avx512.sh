@@ -9,10 +9,12 @@
 #
 #   --file PATH     copy PATH into the guest at the same absolute path
 #                   (repeatable; the program starts in /)
-#   --timeout SEC   give up after SEC seconds of emulation (default 1800)
+#   --timeout SEC   give up after SEC seconds on this machine (default 1800)
 #   --memory MB     the guest's memory (default 1024)
 #   --cpu MODEL     a Bochs processor model (default corei7_skylake_x:
 #                   AVX-512 F, CD, BW, DQ, VL; corei3_cnl adds VBMI, IFMA)
+#   --ips N         the guest's instructions per emulated second, which
+#                   paces its clock and timer (default 100000000)
 #   --keep          keep the run's folder (Bochs log, console, image)
 #
 # Environment: BOCHS_AVX512_CACHE, where the kernel and the runs' folders
@@ -32,7 +34,7 @@ die() {
 }
 
 usage() {
-    sed -n '7,15s/^# \{0,1\}//p' "$0" >&2
+    sed -n '/^#   tests\/emulated/,/^#   --keep/s/^# \{0,1\}//p' "$0" >&2
     exit 125
 }
 
@@ -40,6 +42,7 @@ files=()
 timeout_seconds=1800
 memory_megabytes=1024
 cpu_model=corei7_skylake_x
+instructions_per_second=100000000
 keep_run=false
 while [[ $# -gt 0 ]]; do
     case $1 in
@@ -47,6 +50,7 @@ while [[ $# -gt 0 ]]; do
         --timeout) [[ $# -ge 2 ]] || usage; timeout_seconds=$2; shift 2 ;;
         --memory) [[ $# -ge 2 ]] || usage; memory_megabytes=$2; shift 2 ;;
         --cpu) [[ $# -ge 2 ]] || usage; cpu_model=$2; shift 2 ;;
+        --ips) [[ $# -ge 2 ]] || usage; instructions_per_second=$2; shift 2 ;;
         --keep) keep_run=true; shift ;;
         --) shift; break ;;
         -*) usage ;;
@@ -57,8 +61,8 @@ done
 binary=$1
 shift
 [[ -f $binary && -x $binary ]] || die "not an executable file: $binary"
-if ! file -b "$binary" 2>/dev/null | grep -q 'statically linked\|static-pie'; then
-    command -v file >/dev/null && die "not a static executable: $binary (link it with -static)"
+if command -v file >/dev/null && ! file -b "$binary" | grep -q 'statically linked\|static-pie'; then
+    die "not a static executable: $binary (link it with -static)"
 fi
 
 # Each needed file, and the Debian package that brings it.
@@ -82,13 +86,12 @@ required_packages() {
 
 install_packages() {
     local missing
-    missing=$(required_packages | sort -u)
-    [[ -z $missing ]] && return
-    echo "run_with_avx512: installing $(echo $missing)" >&2
-    # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >&2 ||
-        { apt-get update -qq >&2 && apt-get install -y -qq --no-install-recommends $missing >&2; } ||
-        die "cannot install $missing"
+    mapfile -t missing < <(required_packages | sort -u)
+    ((${#missing[@]} == 0)) && return
+    echo "run_with_avx512: installing ${missing[*]}" >&2
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 ||
+        { apt-get update -qq >&2 && apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2; } ||
+        die "cannot install ${missing[*]}"
 }
 
 # The kernel of Debian's cloud flavour: small, with the serial ports and
@@ -177,7 +180,7 @@ END
 write_bochs_config() {
     cat >"$run/bochsrc" <<END
 megs: $memory_megabytes
-cpu: model=$cpu_model, count=1, ips=100000000, reset_on_triple_fault=0
+cpu: model=$cpu_model, count=1, ips=$instructions_per_second, reset_on_triple_fault=0
 clock: sync=none, time0=946684800
 display_library: term
 romimage: file=/usr/share/bochs/BIOS-bochs-latest
@@ -208,22 +211,38 @@ run_bochs() {
     # writes the guest's text screen to a file nobody reads.
     TERM=vt100 setsid bochs -q -f "$run/bochsrc" -rc "$run/debugger_commands" \
         </dev/null >"$run/screen.txt" 2>&1 &
-    local bochs_pid=$! waited=0
+    bochs_pid=$!
+    local started=$SECONDS
     while kill -0 "$bochs_pid" 2>/dev/null; do
         if grep -q 'Kernel panic\|guest init: exit status' "$run/console.txt"; then
-            sleep 1
+            # The guest ends the emulator itself; a panicked one does not.
+            local grace_end=$((SECONDS + 10))
+            while ((SECONDS < grace_end)) && kill -0 "$bochs_pid" 2>/dev/null; do
+                sleep 1
+            done
             break
         fi
-        if ((waited >= timeout_seconds)); then
+        if ((SECONDS - started >= timeout_seconds)); then
             echo "run_with_avx512: timed out after $timeout_seconds s" >&2
-            break
+            kill -KILL "$bochs_pid" 2>/dev/null || true
+            wait "$bochs_pid" 2>/dev/null || true
+            bochs_pid=
+            return
         fi
         sleep 1
-        waited=$((waited + 1))
     done
-    kill "$bochs_pid" 2>/dev/null || true
+    kill -KILL "$bochs_pid" 2>/dev/null || true
     wait "$bochs_pid" 2>/dev/null || true
+    bochs_pid=
     sed -n 's/^guest init: exit status \([0-9]*\).*/\1/p' "$run/console.txt" | tail -n 1
+}
+
+# Bochs' debugger takes SIGTERM and SIGINT for itself: an interrupted run
+# must end it with SIGKILL, or it goes on emulating.
+# shellcheck disable=SC2317 # called by the trap
+clean_up() {
+    [[ -n $bochs_pid ]] && kill -KILL "$bochs_pid" 2>/dev/null
+    $keep_run || rm -rf "$run"
 }
 
 install_packages
@@ -231,10 +250,13 @@ kernel=$(fetch_kernel)
 init=$(build_init)
 mkdir -p "$cache/runs"
 run=$(mktemp -d "$cache/runs/run.XXXXXX")
-$keep_run || trap 'rm -rf "$run"' EXIT
+bochs_pid=
+trap clean_up EXIT
+trap 'exit 130' INT TERM
 make_image "$@"
 write_bochs_config
-status=$(run_bochs)
+run_bochs >"$run/status"
+status=$(cat "$run/status")
 cat "$run/output.bin"
 if [[ -z $status ]]; then
     echo "run_with_avx512: the guest did not report the program's exit status; its console:" >&2

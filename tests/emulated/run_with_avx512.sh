@@ -14,7 +14,9 @@
 #   --cpu MODEL     a Bochs processor model (default corei7_skylake_x:
 #                   AVX-512 F, CD, BW, DQ, VL; corei3_cnl adds VBMI, IFMA)
 #   --ips N         the guest's instructions per emulated second, which
-#                   paces its clock and timer (default 100000000)
+#                   paces its clock and timer (default 100000000; 10^9
+#                   makes the timer's share of rdtsc counts 0.25%, not 1.5%,
+#                   and the boot 10 s longer)
 #   --keep          keep the run's folder (Bochs log, console, image)
 #
 # Environment: BOCHS_AVX512_CACHE, where the kernel and the runs' folders
@@ -155,7 +157,10 @@ make_initramfs() {
 # Bochs 2.7 gives the size of the standard XSAVE layout where the compacted
 # one is asked for, and a PKRU state of 0 bytes; Linux then turns XSAVE off,
 # and with it AVX. Without XSAVES, XSAVEC and protection keys, Linux uses the
-# standard layout, whose sizes Bochs gives right.
+# standard layout, whose sizes Bochs gives right. Bochs paces the local
+# APIC's timer by instructions, not by the --ips clock, so the kernel's tick
+# would come every 20,000 instructions or so; the PIT's follows the clock,
+# and a faster clock (--ips) spaces it out.
 make_image() {
     mkdir -p "$run/iso"
     cp /usr/lib/ISOLINUX/isolinux.bin /usr/lib/syslinux/modules/bios/ldlinux.c32 "$run/iso/"
@@ -166,7 +171,7 @@ PROMPT 0
 TIMEOUT 0
 LABEL guest
   KERNEL /vmlinuz
-  APPEND initrd=/initrd rdinit=/init console=ttyS0,115200 quiet panic=0 mitigations=off nokaslr clearcpuid=xsaves,xsavec,pku
+  APPEND initrd=/initrd rdinit=/init console=ttyS0,115200 quiet panic=0 mitigations=off nokaslr clearcpuid=xsaves,xsavec,pku nolapic_timer
 END
     make_initramfs "$@"
     xorriso -as mkisofs -quiet -o "$run/boot.iso" -b isolinux.bin -c boot.cat \

@@ -15,7 +15,7 @@
 #                   AVX-512 F, CD, BW, DQ, VL; corei3_cnl adds VBMI, IFMA)
 #   --ips N         the guest's instructions per emulated second, which
 #                   paces its clock and timer (default 100000000; 10^9
-#                   makes the timer's share of rdtsc counts 0.25%, not 1.5%,
+#                   makes the timer's share of rdtsc counts 0.2%, not 1.5%,
 #                   and the boot 10 s longer)
 #   --keep          keep the run's folder (Bochs log, console, image)
 #

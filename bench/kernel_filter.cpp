@@ -1,6 +1,6 @@
 // ccomments_kernel FORM [STANDARD]: the program with the given form of the
-// scanners (portable, sse2, avx2, neon) whatever the processor would choose,
-// by the classic rules or by a language standard's (c17, c++20, ...), so that
+// scanners (portable, sse2, avx2, avx512, neon) whatever the processor would
+// choose, by the classic rules or by a language standard's (c17, c++20, ...), so that
 // bench/run.sh can measure each form the processor runs. A benchmark tool
 // only: the program itself always runs the fastest form.
 

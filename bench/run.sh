@@ -12,8 +12,8 @@
 # Instructions per byte: callgrind on the first 40 MB of the corpus, a count
 # that does not depend on what else the machine is doing.
 # Each form of the scanner the processor runs (the table walk, SSE2, AVX2,
-# NEON), through bench/ccomments_kernel: instructions per byte, classic and
-# --std=c++20, and the time to /dev/null against wc -l.
+# AVX-512BW, NEON), through bench/ccomments_kernel: instructions per byte,
+# classic and --std=c++20, and the time to /dev/null against wc -l.
 # Hard inputs: 50 MB of one short pattern repeated, against the reference.
 # Each language standard: instructions per byte and time against the classic
 # rules; hard inputs for the standards against the reference's --std.
@@ -83,7 +83,7 @@ awk -v p="$program_instructions" -v w="$wc_instructions" -v n="$(stat -c %s "$sl
     'BEGIN { printf "ccomments %.3f, wc -l %.3f instructions per byte\n", p / n, w / n }'
 
 echo "== each form of the scanner"
-for form in portable sse2 avx2 neon; do
+for form in portable sse2 avx2 avx512 neon; do
     "$kernel_program" "$form" < /dev/null 2>/dev/null || continue
     form_instructions=$(instructions "$kernel_program" "$form")
     form_standard_instructions=$(instructions "$kernel_program" "$form" c++20)

@@ -1,6 +1,6 @@
 // Scanner throughput on in-memory text, in bytes per second: the program's
 // two paths through the stream layer, the fast one in each form the processor
-// runs (the table walk, SSE2, AVX2, NEON), and the library's scanner alone,
+// runs (the table walk, SSE2, AVX2, AVX-512BW, NEON), and the library's scanner alone,
 // with and without line tracking, in the form the library chooses.
 //
 //   build/bench/bench/scanner_benchmark

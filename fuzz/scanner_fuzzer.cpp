@@ -1,9 +1,9 @@
 // Fuzz target: the block scanner, in each form the processor runs (the table
-// walk, SSE2, AVX2, NEON), against the byte-at-a-time reference, on the same
-// bytes read at once and split into the reads the input chooses, through the
-// streams of each platform form: the bytes the program writes, and the
-// comments with their positions that the library reports, fed in those chunk
-// sizes and whole. Then the scanner for each group of language standards, in
+// walk, SSE2, AVX2, AVX-512BW, NEON), against the byte-at-a-time reference,
+// on the same bytes read at once and split into the reads the input chooses,
+// through the streams of each platform form: the bytes the program writes,
+// and the comments with their positions that the library reports, fed in
+// those chunk sizes and whole. Then the scanner for each group of language standards, in
 // each form, against the reference for standards, fed whole and in those
 // chunk sizes.
 // Any difference, or any piece that breaks the API's rules, aborts with both

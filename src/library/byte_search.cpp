@@ -7,8 +7,8 @@ namespace ccomments {
 
 namespace {
 
-constexpr std::array<std::array<char, 32>, 256> each_byte_repeated() {
-    std::array<std::array<char, 32>, 256> rows{};
+constexpr std::array<std::array<char, 64>, 256> each_byte_repeated() {
+    std::array<std::array<char, 64>, 256> rows{};
     for (std::size_t value = 0; value < rows.size(); ++value) {
         rows[value].fill(static_cast<char>(value));
     }
@@ -18,6 +18,6 @@ constexpr std::array<std::array<char, 32>, 256> each_byte_repeated() {
 }  // namespace
 
 // Declared extern in byte_search.hpp, so external here too.
-alignas(64) constexpr std::array<std::array<char, 32>, 256> repeated_bytes = each_byte_repeated();
+alignas(64) constexpr std::array<std::array<char, 64>, 256> repeated_bytes = each_byte_repeated();
 
 }  // namespace ccomments

@@ -8,9 +8,9 @@
 // a time, then the last few bytes one by one. The steps are written once
 // (byte_search_steps.inc) over a few vector operations, and compiled for each
 // instruction set this build has: SSE2 (on every x86-64, and on x86 when the
-// compiler may use it), AVX2 (64-bit x86, chosen at run time), NEON (64-bit
-// ARM). Everywhere else, and in a build with CCOMMENTS_PORTABLE, the search
-// walks one byte per step through a 256-entry table.
+// compiler may use it), AVX2 and AVX-512BW (64-bit x86, chosen at run time),
+// NEON (64-bit ARM). Everywhere else, and in a build with CCOMMENTS_PORTABLE,
+// the search walks one byte per step through a 256-entry table.
 //
 // performance-critical; please benchmark (bench/scanner_benchmark.cpp).
 
@@ -25,11 +25,12 @@
 #elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define CCOMMENTS_HAVE_SSE2 1
 #include <emmintrin.h>
-// AVX2 is compiled beside SSE2 for 64-bit x86, and chosen at run time when the
-// processor has it. Not on Windows: GCC cannot keep 32-byte stack alignment
-// there, which AVX2 code may rely on.
+// AVX2 and AVX-512BW are compiled beside SSE2 for 64-bit x86, and chosen at
+// run time when the processor has them. Not on Windows: GCC cannot keep 32-
+// or 64-byte stack alignment there, which their code may rely on.
 #if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
 #define CCOMMENTS_HAVE_AVX2 1
+#define CCOMMENTS_HAVE_AVX512 1
 #include <immintrin.h>
 #endif
 #elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN)
@@ -48,6 +49,21 @@
 #else
 #define CCOMMENTS_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi\")")
 #define CCOMMENTS_AVX2_END _Pragma("GCC pop_options")
+#endif
+#endif
+
+// The same for AVX-512BW (byte compares into masks, byte shuffles of 64
+// bytes), with AVX-512F beneath it, BMI for tzcnt, and AVX-512VL, which every
+// processor with BW has: clang 14 fails to compile the 256-bit code it makes
+// of plain loops inlined here (count_line_feeds's) without it.
+#ifdef CCOMMENTS_HAVE_AVX512
+#if defined(__clang__)
+#define CCOMMENTS_AVX512_BEGIN \
+    _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,bmi\"))), apply_to = function)")
+#define CCOMMENTS_AVX512_END _Pragma("clang attribute pop")
+#else
+#define CCOMMENTS_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,bmi\")")
+#define CCOMMENTS_AVX512_END _Pragma("GCC pop_options")
 #endif
 #endif
 
@@ -88,11 +104,11 @@ inline unsigned lowest_bit(std::uint64_t mask) { return static_cast<unsigned>(__
 inline unsigned highest_bit(std::uint64_t mask) { return 63U - static_cast<unsigned>(__builtin_clzll(mask)); }
 #endif
 
-// Each byte value repeated across 32 bytes, the widest vector: what a search
+// Each byte value repeated across 64 bytes, the widest vector: what a search
 // compares with. Defined in byte_search.cpp, out of the compiler's sight, so
 // that a compare reads its row from memory as an operand; a constant it could
 // see, it would build again at each search, in three instructions.
-extern const std::array<std::array<char, 32>, 256> repeated_bytes;
+extern const std::array<std::array<char, 64>, 256> repeated_bytes;
 
 // Whether a byte is one of Members: a table, one load per byte.
 template <char... Members>
@@ -115,8 +131,9 @@ constexpr bool is_member(char byte) {
 // can be: the complement of its index, whose low half is another. A byte from
 // 0x80 up gets 0 (the shuffles zero it) or, where a shuffle looks at the low
 // half alone (NEON), a member below 0x80 or that complement, never itself.
-// Each table is written twice, once for each 16-byte half of a 32-byte
-// vector, which a shuffle looks up in apart.
+// Each table is written four times, once for each 16-byte part of a 64-byte
+// vector, which a shuffle looks up in apart; a narrower vector loads the
+// first parts.
 template <char... Members>
 constexpr std::size_t shuffle_group_count = [] {
     std::array<std::size_t, 16> with_low_half{};
@@ -132,7 +149,7 @@ constexpr char no_member_at(std::size_t low_half) { return static_cast<char>(~lo
 
 template <char... Members>
 constexpr auto shuffle_tables_of = [] {
-    std::array<std::array<char, 32>, shuffle_group_count<Members...>> tables{};
+    std::array<std::array<char, 64>, shuffle_group_count<Members...>> tables{};
     for (auto& table : tables) {
         for (std::size_t i = 0; i != table.size(); ++i) {
             table[i] = no_member_at(i % 16);
@@ -144,8 +161,9 @@ constexpr auto shuffle_tables_of = [] {
         while (tables[group][low_half] != no_member_at(low_half)) {
             ++group;
         }
-        tables[group][low_half] = member;
-        tables[group][low_half + 16] = member;
+        for (std::size_t part = 0; part != 64; part += 16) {
+            tables[group][part + low_half] = member;
+        }
     }
     return tables;
 }();
@@ -211,6 +229,7 @@ struct search {
 #ifdef CCOMMENTS_HAVE_SSE2
 namespace sse2 {
 using byte_vector = __m128i;
+using hit_vector = byte_vector;  // all ones in a lane that is a hit
 constexpr std::size_t lanes = 16;
 
 inline byte_vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -243,6 +262,7 @@ constexpr std::size_t fewest_looked_up = ~std::size_t{0};
 CCOMMENTS_AVX2_BEGIN
 namespace avx2 {
 using byte_vector = __m256i;
+using hit_vector = byte_vector;
 constexpr std::size_t lanes = 32;
 
 inline byte_vector load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -285,9 +305,57 @@ byte_vector looked_up_matches(byte_vector bytes) {
 CCOMMENTS_AVX2_END
 #endif
 
+#ifdef CCOMMENTS_HAVE_AVX512
+CCOMMENTS_AVX512_BEGIN
+namespace avx512 {
+using byte_vector = __m512i;
+constexpr std::size_t lanes = 64;
+
+// A compare gives a mask, one bit a lane, in lane order: the 64 bytes' hits
+// as they stand, with no movemask and no packing.
+using hit_vector = __mmask64;
+
+inline byte_vector load(const char* p) { return _mm512_loadu_si512(p); }
+inline hit_vector equal(byte_vector a, byte_vector b) { return _mm512_cmpeq_epi8_mask(a, b); }
+inline hit_vector either(hit_vector a, hit_vector b) { return a | b; }
+
+constexpr unsigned bits_per_lane = 1;
+inline std::uint64_t hit_mask(hit_vector hits) { return hits; }
+inline unsigned first_hit(hit_vector hits) { return static_cast<unsigned>(_tzcnt_u64(hits)); }
+inline std::uint64_t packed_mask(const hit_vector (&hits)[1]) { return hits[0]; }
+
+// As for AVX2, with each group's table in all four 16-byte parts: a lookup
+// and a compare a group, where comparing takes a compare a member and an or
+// to join each to the others.
+constexpr std::size_t fewest_looked_up = 2;
+
+template <char... Members>
+hit_vector looked_up_matches(byte_vector bytes) {
+    static_assert(((static_cast<unsigned char>(Members) < 0x80) && ...), "a shuffle zeroes bytes from 0x80 up");
+    constexpr const auto& tables = shuffle_tables_of<Members...>;
+    constexpr const auto& lone_members = lone_members_of<Members...>;
+    const auto group_matches = [&](std::size_t group) {
+        if (lone_members[group] != 0) {
+            return equal(bytes, load(repeated_bytes[static_cast<unsigned char>(lone_members[group])].data()));
+        }
+        return equal(_mm512_shuffle_epi8(load(tables[group].data()), bytes), bytes);
+    };
+    hit_vector hits = group_matches(0);
+    for (std::size_t group = 1; group != tables.size(); ++group) {
+        hits = either(hits, group_matches(group));
+    }
+    return hits;
+}
+
+#include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
+}  // namespace avx512
+CCOMMENTS_AVX512_END
+#endif
+
 #ifdef CCOMMENTS_HAVE_NEON
 namespace neon {
 using byte_vector = uint8x16_t;
+using hit_vector = byte_vector;
 constexpr std::size_t lanes = 16;
 
 inline byte_vector load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }

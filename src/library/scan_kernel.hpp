@@ -15,6 +15,7 @@ enum class scan_kernel : std::uint8_t {
     sse2,
     avx2,
     neon,
+    avx512,  // AVX-512BW
 };
 
 // The forms this build has that this processor runs, the fastest last.

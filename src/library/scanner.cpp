@@ -71,6 +71,19 @@ bool runs_avx2() {
 #endif
 }
 
+// The processor has AVX-512BW (and VL, which the form is compiled with) and
+// the system saves its registers: GCC's and LLVM's checks both read XCR0 for
+// the mask and 512-bit register state, and report no AVX-512 feature without.
+bool runs_avx512() {
+#ifdef CCOMMENTS_HAVE_AVX512
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi");
+#else
+    return false;
+#endif
+}
+
 // The form new scanners use: the fastest, found once, unless a test chose.
 std::atomic<scan_kernel>& chosen_kernel() {
     static std::atomic<scan_kernel> kernel{runnable_scan_kernels().back()};
@@ -100,6 +113,9 @@ std::vector<scan_kernel> runnable_scan_kernels() {
     if (runs_avx2()) {
         kernels.push_back(scan_kernel::avx2);
     }
+    if (runs_avx512()) {
+        kernels.push_back(scan_kernel::avx512);
+    }
     return kernels;
 }
 
@@ -113,6 +129,7 @@ std::string_view name_of(scan_kernel kernel) {
     case scan_kernel::sse2: return "sse2";
     case scan_kernel::avx2: return "avx2";
     case scan_kernel::neon: return "neon";
+    case scan_kernel::avx512: return "avx512";
     }
     return "unknown";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Choosing the form of the block scanner that new scanners use (the table
-// walk, SSE2, AVX2, NEON), so that tests and fuzz targets check each form the
+// walk, SSE2, AVX2, AVX-512BW, NEON), so that tests and fuzz targets check each form the
 // processor runs, whichever the library would choose.
 
 #include "library/scan_kernel.hpp"

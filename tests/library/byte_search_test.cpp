@@ -1,6 +1,6 @@
 // The byte search in each form this build compiles that the processor runs
-// (the table walk, SSE2, AVX2, NEON) against the plain meaning of "the first
-// member": every member at every position of every length up to a few 64-byte
+// (the table walk, SSE2, AVX2, AVX-512BW, NEON) against the plain meaning of
+// "the first member": every member at every position of every length up to a few 64-byte
 // steps, so that each lane of each step, the steps' edges and the byte-by-byte
 // tail all find it. Line counting likewise against a plain count, at every
 // length and alignment.
@@ -22,8 +22,8 @@
 #if defined(__x86_64__) && !defined(CCOMMENTS_HAVE_SSE2)
 #error "x86-64 builds search with SSE2"
 #endif
-#if defined(__x86_64__) && defined(__linux__) && !defined(CCOMMENTS_HAVE_AVX2)
-#error "x86-64 Linux builds search with AVX2 too"
+#if defined(__x86_64__) && defined(__linux__) && !(defined(CCOMMENTS_HAVE_AVX2) && defined(CCOMMENTS_HAVE_AVX512))
+#error "x86-64 Linux builds search with AVX2 and AVX-512BW too"
 #endif
 #if defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(CCOMMENTS_HAVE_NEON)
 #error "64-bit ARM builds search with NEON"
@@ -76,6 +76,10 @@ search_function search_in(scan_kernel kernel) {
 #ifdef CCOMMENTS_HAVE_AVX2
     case scan_kernel::avx2:
         return &avx2::find_member<Members...>;
+#endif
+#ifdef CCOMMENTS_HAVE_AVX512
+    case scan_kernel::avx512:
+        return &avx512::find_member<Members...>;
 #endif
 #ifdef CCOMMENTS_HAVE_NEON
     case scan_kernel::neon:
@@ -175,6 +179,10 @@ mask_function block_mask_in(scan_kernel kernel) {
 #ifdef CCOMMENTS_HAVE_AVX2
     case scan_kernel::avx2:
         return &avx2::block_mask<Members...>;
+#endif
+#ifdef CCOMMENTS_HAVE_AVX512
+    case scan_kernel::avx512:
+        return &avx512::block_mask<Members...>;
 #endif
 #ifdef CCOMMENTS_HAVE_NEON
     case scan_kernel::neon:

@@ -290,6 +290,9 @@ inline const std::vector<standard_case>& standard_cases() {
         {"digraph_only_at_line_start", "x %:include <a//b>\n%%:include <c//d>\n", "//b>\n//d>\n"},
         {"directive_name_goes_on_as_number", "#1'R//\n", "", "//\n", "", "//\n", "//\n"},
         {"directive_name_prefixes_raw_string", "#R\"(\")//\"\n", "//\"\n", "//\"\n", "", "", ""},
+        // Character literals of one plain byte, the usual escape, or none,
+        // closed where they open.
+        {"short_character_literals", "'/' '' '\\'' '\"' '*' x/*c*/ '\\n'//d\n'/'/*e*/'\\/'/*f*/", "/*c*/\n//d\n/*e*/\n/*f*/\n"},
         // Literals end at their line end.
         {"unterminated_string_ends_at_line_end", "\"abc\n/* c */", "/* c */\n"},
         {"unterminated_char_ends_at_line_end", "'abc\r\n/* c */", "/* c */\n"},

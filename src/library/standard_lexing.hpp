@@ -59,6 +59,16 @@ inline constexpr std::array<bool, 256> neutral_bytes = [] {
     return table;
 }();
 
+// The bytes that stand for themselves in a literal: none ends it, escapes,
+// nor begins a splice or a trigraph.
+inline constexpr std::array<bool, 256> plain_literal_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch != 256; ++ch) {
+        table[static_cast<std::size_t>(ch)] = ch != '\'' && ch != '\\' && ch != '\n' && ch != '?';
+    }
+    return table;
+}();
+
 // The bytes after which a "<" may open a header name: the "(" of
 // "__has_include (", and the blanks between.
 inline constexpr std::array<bool, 256> opens_header_name_after = [] {

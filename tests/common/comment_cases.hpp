@@ -246,6 +246,12 @@ inline const std::vector<standard_case>& standard_cases() {
          "#elif __has_include (<g//h>) || \\\n __has_include_next(<i//j>)\n#if /*\n*/ __has_include(<k//l>)\n"
          "#if 1 // m\n__has_include(<n//o>)\nx \\\n#if __has_include(<p//q>)\n#if 1\n\"a\" __has_include(<r//s>)\n",
          "//b.h>)\n//d>)\n//f>)\n/*\n*/\n// m\n//o>)\n//q>)\n//s>)\n"},
+        // An "#if" whose name is read a character at a time, after a comment
+        // or through a splice, makes "<" a stop of plain text all the same;
+        // the line after an "#if" takes no header name.
+        {"has_include_after_directive_name_read_in_steps",
+         "x;\n# /**/ if __has_include(<a//b>)\n#\\\nelif __has_include(<c//d>)\n", "/**/\n"},
+        {"has_include_on_the_line_after_if", "#if 1\nx __has_include(<a//b>) <c//d>\n", "//b>) <c//d>\n"},
         // C23's "#embed" and "__has_embed(".
         standard_case("embed_header_name", "#embed <a//b.bin>\n#if __has_embed(<c//d>)\n#endif\n",
                       "//b.bin>\n//d>)\n", "", "//b.bin>\n//d>)\n", "//b.bin>\n//d>)\n", "//b.bin>\n//d>)\n")
@@ -284,6 +290,9 @@ inline const std::vector<standard_case>& standard_cases() {
         {"digraph_only_at_line_start", "x %:include <a//b>\n%%:include <c//d>\n", "//b>\n//d>\n"},
         {"directive_name_goes_on_as_number", "#1'R//\n", "", "//\n", "", "//\n", "//\n"},
         {"directive_name_prefixes_raw_string", "#R\"(\")//\"\n", "//\"\n", "//\"\n", "", "", ""},
+        // Character literals of one plain byte, the usual escape, or none,
+        // closed where they open.
+        {"short_character_literals", "'/' '' '\\'' '\"' '*' x/*c*/ '\\n'//d\n'/'/*e*/'\\/'/*f*/", "/*c*/\n//d\n/*e*/\n/*f*/\n"},
         // Literals end at their line end.
         {"unterminated_string_ends_at_line_end", "\"abc\n/* c */", "/* c */\n"},
         {"unterminated_char_ends_at_line_end", "'abc\r\n/* c */", "/* c */\n"},

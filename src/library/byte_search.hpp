@@ -282,24 +282,11 @@ inline std::uint64_t packed_mask(const byte_vector (&hits)[2]) {
 // steps a group, where comparing with each member takes two a member.
 constexpr std::size_t fewest_looked_up = 2;
 
-template <char... Members>
-byte_vector looked_up_matches(byte_vector bytes) {
-    static_assert(((static_cast<unsigned char>(Members) < 0x80) && ...), "a shuffle zeroes bytes from 0x80 up");
-    constexpr const auto& tables = shuffle_tables_of<Members...>;
-    constexpr const auto& lone_members = lone_members_of<Members...>;
-    const auto group_matches = [&](std::size_t group) {
-        if (lone_members[group] != 0) {
-            return equal(bytes, load(repeated_bytes[static_cast<unsigned char>(lone_members[group])].data()));
-        }
-        return equal(_mm256_shuffle_epi8(load(tables[group].data()), bytes), bytes);
-    };
-    byte_vector hits = group_matches(0);
-    for (std::size_t group = 1; group != tables.size(); ++group) {
-        hits = either(hits, group_matches(group));
-    }
-    return hits;
-}
+// A byte shuffle within each 16-byte half: what shuffle_tables_of's tables
+// are looked up with.
+inline byte_vector shuffle(byte_vector table, byte_vector indices) { return _mm256_shuffle_epi8(table, indices); }
 
+#include "byte_search_shuffles.inc"  // NOLINT(readability-duplicate-include): once per set
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace avx2
 CCOMMENTS_AVX2_END
@@ -329,24 +316,10 @@ inline std::uint64_t packed_mask(const hit_vector (&hits)[1]) { return hits[0]; 
 // to join each to the others.
 constexpr std::size_t fewest_looked_up = 2;
 
-template <char... Members>
-hit_vector looked_up_matches(byte_vector bytes) {
-    static_assert(((static_cast<unsigned char>(Members) < 0x80) && ...), "a shuffle zeroes bytes from 0x80 up");
-    constexpr const auto& tables = shuffle_tables_of<Members...>;
-    constexpr const auto& lone_members = lone_members_of<Members...>;
-    const auto group_matches = [&](std::size_t group) {
-        if (lone_members[group] != 0) {
-            return equal(bytes, load(repeated_bytes[static_cast<unsigned char>(lone_members[group])].data()));
-        }
-        return equal(_mm512_shuffle_epi8(load(tables[group].data()), bytes), bytes);
-    };
-    hit_vector hits = group_matches(0);
-    for (std::size_t group = 1; group != tables.size(); ++group) {
-        hits = either(hits, group_matches(group));
-    }
-    return hits;
-}
+// A byte shuffle within each 16-byte part.
+inline byte_vector shuffle(byte_vector table, byte_vector indices) { return _mm512_shuffle_epi8(table, indices); }
 
+#include "byte_search_shuffles.inc"  // NOLINT(readability-duplicate-include): once per set
 #include "byte_search_steps.inc"  // NOLINT(readability-duplicate-include): once per set
 }  // namespace avx512
 CCOMMENTS_AVX512_END

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -334,6 +335,34 @@ printf '#!/bin/sh\nsleep 0.5\nif mkdir "$HOME/swap-done" 2>/dev/null; then mv sw
 chmod +x ../bin/git && PATH="$PWD/../bin:$PATH" "$1" -rl; echo "status $?")sh");
     EXPECT_EQ(result.out, "a.c\n" + deep + "k.c\ninner/ignored.c\nswapped/new.c\nstatus 0\n");
     EXPECT_EQ(result.err, "");
+}
+
+// Files git ignores say nothing and fail nothing, whatever opening them
+// would give: here the program's own output and, for a user that
+// permissions bind, a file it cannot read, with threads to spare while git
+// runs (a walk that opened files before git answered, to scan them
+// meanwhile, would have to drop what they said). The git standing in waits
+// first, so that whatever the run does before the answer is done by then.
+TEST(IgnoreFiles, IgnoredFilesSayNothingWhileGitRuns) {
+    if (program_text_mode() != text_mode::posix || !git_available()) {
+        GTEST_SKIP() << "needs the POSIX program's walk and git";
+    }
+    const std::string locking = geteuid() == 0 ? "" : "chmod 0 locked.c && ";
+    for (const char* jobs : {"-j2", "-j7"}) {
+        SCOPED_TRACE(jobs);
+        const git_folder tree;
+        tree.write({{".gitignore", "out.c\nlocked.c\n"},
+                    {"a.c", "// a\n"},
+                    {"locked.c", "// l\n"},
+                    {"m.c", "// m\n"},
+                    {"sub/b.c", "// b\n"}});
+        const process_result result = tree.run(R"sh(git init -q . && mkdir ../bin &&
+printf '#!/bin/sh\nsleep 0.5\nexec %s "$@"\n' "$(command -v git)" > ../bin/git && chmod +x ../bin/git && )sh" +
+                                               locking + R"sh(PATH="$PWD/../bin:$PATH" "$1" -H )sh" + jobs +
+                                               R"sh( -r > out.c; echo "status $?"; cat out.c)sh");
+        EXPECT_EQ(result.out, "status 0\na.c:// a\nm.c:// m\nsub/b.c:// b\n");
+        EXPECT_EQ(result.err, "");
+    }
 }
 
 // A repository's config may name a command for git to run as it reads the

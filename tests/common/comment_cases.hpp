@@ -181,6 +181,18 @@ inline const std::vector<standard_case>& standard_cases() {
         {"separator_after_exponent_sign", "1e+1'0/* a */", "", "/* a */\n", "", "/* a */\n", "/* a */\n"},
         {"separator_ends_before_sign", "1'e+'/* a */", "/* a */\n", "", "/* a */\n", "", ""},
         {"number_from_a_dot", ".5'0 /* a */", "", "/* a */\n", "", "/* a */\n", "/* a */\n"},
+        // Letters go on a number after its "." or an exponent's sign, and
+        // through a splice: the word before the quote is a number there.
+        {"separator_after_letters_of_a_number",
+         "1e+a'0 /* a */'/* b */\n1.a'0 /* c */'/* d */\n1.e'0 /* e */'/* f */\n1\\\na'0 /* g */'/* h */\n",
+         "/* b */\n/* d */\n/* f */\n/* h */\n", "/* a */\n/* c */\n/* e */\n/* g */\n",
+         "/* b */\n/* d */\n/* f */\n/* h */\n", "/* a */\n/* c */\n/* e */\n/* g */\n",
+         "/* a */\n/* c */\n/* e */\n/* g */\n"},
+        // After an identifier, an encoding prefix among them, a quote opens
+        // a literal: "$" ends a number and begins one.
+        {"apostrophe_after_identifier_opens_literal_whatever_it_holds",
+         "1$'0 /* a */'/* b */\n$1'0 /* c */'/* d */\nu8'/*'/* e */\n\xc3\xa9'0 /* f */'/* g */\n",
+         "/* b */\n/* d */\n/* e */\n/* g */\n"},
         // Raw strings: C++11 on.
         {"raw_string_holds_quotes", "R\"x(a\"b)x\" // c\n", "", "", "// c\n", "// c\n", "// c\n"},
         {"raw_string_prefixes", "u8R\"(\")\" uR\"(\")\" UR\"(\")\" LR\"(\")\" R\"(\")\" /*c*/", "", "", "/*c*/\n", "/*c*/\n", "/*c*/\n"},

@@ -248,6 +248,10 @@ inline const std::vector<standard_case>& standard_cases() {
         // comment.
         {"trigraph_backslash_before_star", "x??/*c*/ y /*d*/", "/*d*/\n", "/*c*/\n/*d*/\n", "/*d*/\n", "/*d*/\n",
          "/*c*/\n/*d*/\n"},
+        // A "/" before one "?" is a division; before "??", a trigraph's
+        // splice may join a "*" to it.
+        {"slash_before_question_marks", "x /?/*a*/ /??/\n*b*/ y\n", "/*a*/\n/??/\n*b*/\n", "/*a*/\n",
+         "/*a*/\n/??/\n*b*/\n", "/*a*/\n/??/\n*b*/\n", "/*a*/\n"},
         // Header names.
         {"header_name_not_scanned", "#include <a//b.h>\n// c\n", "// c\n"},
         {"header_name_variants", " # include_next <a/*b>\n#import <c//d>\n#if __has_include(<e//f>)\n", ""},

@@ -164,8 +164,10 @@ hard_input trigraph_backslashes '??/'
 hard_input raw_opening 'R"x('
 hard_input block_lines '/*\n*/'
 hard_input include_opening '#include <'
+hard_input prefixed_char "u8'a'"
 for name in separator separators raw splice splices trigraph_splice include has_include less backslash hash question \
-    char code_char string line block trigraph_backslashes raw_opening block_lines include_opening; do
+    question_slash trigraph_backslash char code_char prefixed_char string line block trigraph_backslashes raw_opening \
+    block_lines include_opening; do
     for standard in c17 c++20; do
         against_reference "$name" "--std=$standard"
     done

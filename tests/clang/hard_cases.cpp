@@ -25,6 +25,8 @@ int u = 1\u00e9'0; /* after a universal character name in a number */
 lude <o//p> // spliced directive name
 int digits = 0x1'0000; /* after digit separators */
 int more = 1'000'000 + 0b1010'1010 + 1e+1'0; // and after an exponent
+int letters = 1e+a'0 + 1.a'0 + 1.e'0; /* letters go on a number: separators after them */
+int words = u8'/' + $1'/' + x.a'/'; /* after an identifier a quote opens a literal */
 int chars = 'a' + '\'' + '\\'; /* after escapes */
 char quote = '"'; // a quote in a character literal
 const char* s1 = "/* no comment */"; // after a string

@@ -181,6 +181,18 @@ inline const std::vector<standard_case>& standard_cases() {
         {"separator_after_exponent_sign", "1e+1'0/* a */", "", "/* a */\n", "", "/* a */\n", "/* a */\n"},
         {"separator_ends_before_sign", "1'e+'/* a */", "/* a */\n", "", "/* a */\n", "", ""},
         {"number_from_a_dot", ".5'0 /* a */", "", "/* a */\n", "", "/* a */\n", "/* a */\n"},
+        // Letters go on a number after its "." or an exponent's sign, and
+        // through a splice: the word before the quote is a number there.
+        {"separator_after_letters_of_a_number",
+         "1e+a'0 /* a */'/* b */\n1.a'0 /* c */'/* d */\n1.e'0 /* e */'/* f */\n1\\\na'0 /* g */'/* h */\n",
+         "/* b */\n/* d */\n/* f */\n/* h */\n", "/* a */\n/* c */\n/* e */\n/* g */\n",
+         "/* b */\n/* d */\n/* f */\n/* h */\n", "/* a */\n/* c */\n/* e */\n/* g */\n",
+         "/* a */\n/* c */\n/* e */\n/* g */\n"},
+        // After an identifier, an encoding prefix among them, a quote opens
+        // a literal: "$" ends a number and begins one.
+        {"apostrophe_after_identifier_opens_literal_whatever_it_holds",
+         "1$'0 /* a */'/* b */\n$1'0 /* c */'/* d */\nu8'/*'/* e */\n\xc3\xa9'0 /* f */'/* g */\n",
+         "/* b */\n/* d */\n/* e */\n/* g */\n"},
         // Raw strings: C++11 on.
         {"raw_string_holds_quotes", "R\"x(a\"b)x\" // c\n", "", "", "// c\n", "// c\n", "// c\n"},
         {"raw_string_prefixes", "u8R\"(\")\" uR\"(\")\" UR\"(\")\" LR\"(\")\" R\"(\")\" /*c*/", "", "", "/*c*/\n", "/*c*/\n", "/*c*/\n"},
@@ -236,6 +248,10 @@ inline const std::vector<standard_case>& standard_cases() {
         // comment.
         {"trigraph_backslash_before_star", "x??/*c*/ y /*d*/", "/*d*/\n", "/*c*/\n/*d*/\n", "/*d*/\n", "/*d*/\n",
          "/*c*/\n/*d*/\n"},
+        // A "/" before one "?" is a division; before "??", a trigraph's
+        // splice may join a "*" to it.
+        {"slash_before_question_marks", "x /?/*a*/ /??/\n*b*/ y\n", "/*a*/\n/??/\n*b*/\n", "/*a*/\n",
+         "/*a*/\n/??/\n*b*/\n", "/*a*/\n/??/\n*b*/\n", "/*a*/\n"},
         // Header names.
         {"header_name_not_scanned", "#include <a//b.h>\n// c\n", "// c\n"},
         {"header_name_variants", " # include_next <a/*b>\n#import <c//d>\n#if __has_include(<e//f>)\n", ""},

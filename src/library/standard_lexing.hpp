@@ -85,6 +85,15 @@ constexpr bool is_delimiter_char(char ch) {
     return is_letter(code) || is_digit(code) || punctuation.find(ch) != std::string_view::npos;
 }
 
+// The bytes that may stand in a raw string's delimiter, one lookup each.
+inline constexpr std::array<bool, 256> delimiter_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch != 256; ++ch) {
+        table[static_cast<std::size_t>(ch)] = is_delimiter_char(static_cast<char>(ch));
+    }
+    return table;
+}();
+
 constexpr bool is_raw_prefix(std::string_view word) {
     return word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR";
 }

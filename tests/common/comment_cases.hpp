@@ -202,6 +202,17 @@ inline const std::vector<standard_case>& standard_cases() {
         {"raw_string_delimiter_too_long", "R\"0123456789abcdefg(\\\")\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
         {"raw_string_unterminated", "R\"(\n/*x*/", "/*x*/\n", "/*x*/\n", "", "", ""},
         {"raw_string_keeps_trigraph", "R\"#(x)??=\" /*c*/", "/*c*/\n", "/*c*/\n", "", "", ""},
+        {"raw_string_closes_only_at_its_whole_delimiter", "R\"ab()a\"/*x*/)ab /*y*/)ab\"/*c*/", "/*x*/\n/*y*/\n",
+         "/*x*/\n/*y*/\n", "/*c*/\n", "/*c*/\n", "/*c*/\n"},
+        // The prefix is the whole word before the quote: a number takes an
+        // exponent's sign, an identifier does not.
+        {"raw_prefix_is_the_whole_word",
+         "q8R\"(\")\" /*a*/\n8R\"(\")\" /*b*/\nuu8R\"(\")\" /*c*/\n1e+R\"(\")\" /*d*/\na+R\"(\")\" /*e*/\n", "", "",
+         "/*e*/\n", "/*e*/\n", "/*e*/\n"},
+        {"raw_prefix_through_splices", "u\\\n8R\"(\")\" /*a*/\nu??/\n8R\"(\")\" /*b*/\nx\\\nR\"(\")\" /*c*/\n", "", "",
+         "/*a*/\n/*b*/\n", "/*a*/\n/*b*/\n", "/*a*/\n"},
+        {"raw_string_right_after_comment_and_literal", "/**/R\"(\")\"/*c*/ \"a\"R\"(\")\"/*d*/", "/**/\n/*d*/\n",
+         "/**/\n/*d*/\n", "/**/\n/*c*/\n/*d*/\n", "/**/\n/*c*/\n/*d*/\n", "/**/\n/*c*/\n/*d*/\n"},
         // A universal character name goes on a number, and a digit separator
         // after it.
         {"universal_character_name_in_number",

@@ -37,6 +37,16 @@ inline constexpr std::array<bool, 256> identifier_bytes = [] {
     return table;
 }();
 
+// The bytes that go on a number whatever it ends with: all but an exponent's
+// sign and a digit separator, which depend on the bytes around them.
+inline constexpr std::array<bool, 256> number_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch != 256; ++ch) {
+        table[static_cast<std::size_t>(ch)] = is_number_continue(ch);
+    }
+    return table;
+}();
+
 // The bytes that may stand in an identifier or a number ("+" and "-" after an
 // exponent's letter): a word ends at any other byte of plain program text.
 inline constexpr std::array<bool, 256> word_bytes = [] {

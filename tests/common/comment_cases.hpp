@@ -188,6 +188,12 @@ inline const std::vector<standard_case>& standard_cases() {
          "/* b */\n/* d */\n/* f */\n/* h */\n", "/* a */\n/* c */\n/* e */\n/* g */\n",
          "/* b */\n/* d */\n/* f */\n/* h */\n", "/* a */\n/* c */\n/* e */\n/* g */\n",
          "/* a */\n/* c */\n/* e */\n/* g */\n"},
+        // A splice, a trigraph's backslash and a universal character name go
+        // on a number after its separator, as before it.
+        {"splices_and_names_after_separators",
+         "1'0\\\n'0 /* a */'/* b */\n1'0??/\n'0 /* c */'/* d */\n1'0\\u00e9'0 /* e */'/* f */\n",
+         "/* a */\n/* c */\n/* e */\n", "/* a */\n/* d */\n/* e */\n", "/* a */\n/* c */\n/* e */\n",
+         "/* a */\n/* c */\n/* e */\n", "/* a */\n/* d */\n/* e */\n"},
         // After an identifier, an encoding prefix among them, a quote opens
         // a literal: "$" ends a number and begins one.
         {"apostrophe_after_identifier_opens_literal_whatever_it_holds",
@@ -279,6 +285,8 @@ inline const std::vector<standard_case>& standard_cases() {
         {"has_include_after_directive_name_read_in_steps",
          "x;\n# /**/ if __has_include(<a//b>)\n#\\\nelif __has_include(<c//d>)\n", "/**/\n"},
         {"has_include_on_the_line_after_if", "#if 1\nx __has_include(<a//b>) <c//d>\n", "//b>) <c//d>\n"},
+        {"has_include_on_the_line_after_if_and_a_number", "#if 1\n1'0 __has_include(<a//b>)\n", "", "//b>)\n", "",
+         "//b>)\n", "//b>)\n"},
         // C23's "#embed" and "__has_embed(".
         standard_case("embed_header_name", "#embed <a//b.bin>\n#if __has_embed(<c//d>)\n#endif\n",
                       "//b.bin>\n//d>)\n", "", "//b.bin>\n//d>)\n", "//b.bin>\n//d>)\n", "//b.bin>\n//d>)\n")

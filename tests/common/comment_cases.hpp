@@ -253,6 +253,15 @@ inline const std::vector<standard_case>& standard_cases() {
         {"backslash_run_ends_in_splice", "\\\\\\\n#include <a//b>\n", "//b>\n"},
         {"question_mark_run_ends_in_trigraph_splice", "?????/\n#include <a//b>\n", "//b>\n", "", "//b>\n",
          "//b>\n", ""},
+        // After a token the "#" a splice joins to it begins no directive;
+        // after blanks alone it does.
+        {"splice_after_token_or_blanks_before_directive",
+         "x ??/\n#include <a//b>\n  \\\n#include <c//d>\ny \\\n#include <e//f>\n  ??/\n#include <g//h>\n",
+         "//b>\n//f>\n", "//f>\n", "//b>\n//f>\n", "//b>\n//f>\n", "//f>\n"},
+        // A word goes on through a splice: a raw string's prefix, a number
+        // before a digit separator.
+        {"word_goes_on_through_trigraph_splice", "R??/\n\"(\")\" /*c*/\n1??/\n'0 /* a */'/* b */\n", "/* b */\n",
+         "/* b */\n", "/*c*/\n/* b */\n", "/*c*/\n/* a */\n", "/* b */\n"},
         // An escaped backslash that begins a splice escapes the character
         // after the splice.
         {"escape_of_spliced_character", "\"\\\\\nx\" /*c*/", "/*c*/\n"},
